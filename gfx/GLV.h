@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Control.h"
+#include "platform/StringList.h"
+
+namespace platform {
+class GlContext;
+}
+
+// The ARB multitexture entry points, looked up by every successful GLV construction. They live
+// in a namespace of their own so they do not collide with the GL headers' prototypes.
+namespace gfx {
+using ActiveTextureProc = void (*)(unsigned int texture);
+using MultiTexCoord2fProc = void (*)(unsigned int target, float s, float t);
+extern ActiveTextureProc glActiveTextureARB;
+extern MultiTexCoord2fProc glMultiTexCoord2fARB;
+}  // namespace gfx
+
+void LoadMultitextureEntryPoints();
+
+// One OpenGL context bound to one window control, current for its whole life.
+class GLV {
+public:
+    // Bit 0 of `flags` asks for double buffering, bit 1 for 8 stencil bits. Throws
+    // "SetPixelFormat failed", "wglCreateContext failed" or "wglMakeCurrent failed".
+    GLV(platform::Control& control, int flags);
+    ~GLV();
+    GLV(const GLV&) = delete;
+    GLV& operator=(const GLV&) = delete;
+
+    // Shows the finished frame (a buffer swap); the picture stays in the back buffer.
+    bool Present();
+
+    // Keeps viewport and projection in step with the control's client size.
+    void ControlResize();
+
+    const std::string& renderer() const { return renderer_; }
+    const std::string& version() const { return version_; }
+    const std::string& vendor() const { return vendor_; }
+    const StringList& extensions() const { return extensions_; }
+
+private:
+    std::string renderer_;
+    std::string version_;
+    std::string vendor_;
+    StringList extensions_;
+    platform::Control* control_;
+    std::unique_ptr<platform::GlContext> context_;
+    int fieldOfView_ = 50;
+    int farPlane_ = 100;
+};
+
+// Splits the driver's extension string at single blanks; empty names where two blanks meet.
+StringList SplitExtensions(const std::string& text);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "gfx/GLV.h"
+#include "platform/Control.h"
+#include "platform/DisplayMode.h"
+#include "platform/DisplayModes.h"
+#include "saver/HardwareRequirements.h"
+
+// Sets the requested display mode, creates the GL view into `glView`, measures the machine and
+// runs the benchmark. Returns true when every check passed. On failure the status screen has
+// been drawn onto the window. Throws "Selected resolution not found!" or
+// "Change resolution failed!" before anything else, with the display untouched.
+bool InitGraphics(std::unique_ptr<GLV>& glView, platform::Control& window,
+                  const HardwareRequirements& requirements, DisplayMode requested,
+                  int32_t& benchmarkScore, platform::DisplayModeDriver& displayModes);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// The application object: its title, the idle event with its done flag, and the message loop.
+class Application {
+public:
+    // The handler sets `done` to false to be called again as soon as no event is pending;
+    // true lets the loop wait for the next event first.
+    using IdleHandler = std::function<void(bool& done)>;
+
+    void SetTitle(const std::string& title) { title_ = title; }
+    const std::string& Title() const { return title_; }
+
+    // Replaces the idle handler; an empty function removes it.
+    void SetIdleHandler(IdleHandler handler) { idle_ = std::move(handler); }
+    bool HasIdleHandler() const { return static_cast<bool>(idle_); }
+
+    // Asks the message loop to end on its next turn.
+    void Terminate() { terminated_ = true; }
+    bool Terminated() const { return terminated_; }
+
+    // Runs until the main window reports that it is closed, Terminate is called, or a
+    // termination signal asks the main window to close (through `closeMainWindow`).
+    // An exception that escapes the idle handler is shown in the error box and the loop goes on.
+    void Run(const std::function<bool()>& mainWindowOpen,
+             const std::function<void()>& closeMainWindow);
+
+    // The error box with the application title; the full-stop rule applies to the text.
+    void ShowException(const std::string& message) const;
+
+private:
+    std::string title_;
+    IdleHandler idle_;
+    bool terminated_ = false;
+};
+
+// Lets the toolkit handle every pending event (repaints, input) without waiting.
+void ProcessPendingMessages();
+
+// The text that the error box shows for an exception message: a full stop is appended when the
+// last character sorts after ".".
+std::string WithFullStop(const std::string& message);
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#include "platform/Signals.h"
+
+#include <csignal>
+
+namespace platform {
+
+namespace {
+volatile std::sig_atomic_t terminationSignal = 0;
+
+void RecordSignal(int signal) {
+    terminationSignal = signal;
+}
+}  // namespace
+
+void InstallTerminationSignals() {
+    struct sigaction action {};
+    action.sa_handler = RecordSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a blocking wait for events returns so the loop sees the flag at once.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+bool TerminationRequested() {
+    return terminationSignal != 0;
+}
+
+}  // namespace platform

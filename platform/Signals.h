@@ -1,0 +1,11 @@
+#pragma once
+
+namespace platform {
+
+// Routes SIGTERM, SIGINT and SIGHUP into a flag. The handler only records the signal; the
+// frame loop reads the flag and ends the run through the normal teardown, so a second signal
+// can never interrupt the restore of the display.
+void InstallTerminationSignals();
+bool TerminationRequested();
+
+}  // namespace platform

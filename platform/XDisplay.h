@@ -1,0 +1,40 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace platform {
+
+// Opens the X display for the toolkit. Without one it returns false and says why in `error`,
+// instead of letting the toolkit end the process.
+bool OpenDisplay(std::string& error);
+
+// The open display; null before OpenDisplay succeeded.
+Display* XDisplay();
+
+// Collects X protocol errors raised while it lives, instead of printing them.
+class XErrorTrap {
+public:
+    XErrorTrap();
+    ~XErrorTrap();
+    XErrorTrap(const XErrorTrap&) = delete;
+    XErrorTrap& operator=(const XErrorTrap&) = delete;
+
+    // Waits for the server to answer every request so far, then tells whether any failed.
+    bool Failed();
+    int errorCode() const { return errorCode_; }
+
+    // Keeps the first error code seen.
+    void Record(int code) {
+        if (errorCode_ == 0) {
+            errorCode_ = code;
+        }
+    }
+
+private:
+    XErrorTrap* previous_;
+    int errorCode_ = 0;
+};
+
+}  // namespace platform
