@@ -7,7 +7,7 @@ namespace platform {
 
 // The application object: its title, the idle event with its done flag, and the message loop.
 class Application {
-public:
+  public:
     // The handler sets `done` to false to be called again as soon as no event is pending;
     // true lets the loop wait for the next event first.
     using IdleHandler = std::function<void(bool& done)>;
@@ -32,7 +32,7 @@ public:
     // The error box with the application title; the full-stop rule applies to the text.
     void ShowException(const std::string& message) const;
 
-private:
+  private:
     std::string title_;
     IdleHandler idle_;
     bool terminated_ = false;

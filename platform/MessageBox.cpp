@@ -17,7 +17,7 @@ namespace {
 
 // The stop icon: a red disc with a white cross.
 class StopIcon : public Fl_Box {
-public:
+  public:
     StopIcon(int x, int y, int size) : Fl_Box(x, y, size, size) {}
     void draw() override {
         fl_color(FL_RED);

@@ -1,6 +1,7 @@
 #include "platform/Signals.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace platform {
 

@@ -15,7 +15,7 @@ Display* XDisplay();
 
 // Collects X protocol errors raised while it lives, instead of printing them.
 class XErrorTrap {
-public:
+  public:
     XErrorTrap();
     ~XErrorTrap();
     XErrorTrap(const XErrorTrap&) = delete;
@@ -32,7 +32,7 @@ public:
         }
     }
 
-private:
+  private:
     XErrorTrap* previous_;
     int errorCode_ = 0;
 };

@@ -1,0 +1,348 @@
+#include "shell/Form.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <stdexcept>
+
+#include "assets/EmbeddedPictures.h"
+#include "gfx/InitGraphics.h"
+#include "intro/LogoIntro.h"
+#include "platform/OpenUrl.h"
+#include "platform/SystemInfo.h"
+#include "platform/WindowManagement.h"
+#include "saver/SaverModule.h"
+#include "shell/CommandLine.h"
+#include "shell/FrameLoop.h"
+#include "shell/SettingsBinding.h"
+#include "shell/SettingsDialog.h"
+
+#ifndef QUINDLE_WEB_ADDRESS
+#define QUINDLE_WEB_ADDRESS ""
+#endif
+
+namespace {
+constexpr double kStopTimerSeconds = 30.0;
+constexpr int kPreviewLeft = 5;
+constexpr int kPreviewTop = 20;
+}  // namespace
+
+// The FLTK window behind the form: it forwards input and resizes, and paints black with the
+// picture the shell put on it.
+class TForm1::Window : public Fl_Window {
+  public:
+    Window(TForm1& form) : Fl_Window(280, 352, "Settings"), form_(form) {}
+
+    int handle(int event) override {
+        try {
+            switch (event) {
+                case FL_KEYDOWN:
+                case FL_SHORTCUT:
+                    form_.FormKeyDown();
+                    break;
+                case FL_PUSH:
+                    form_.FormMouseDown();
+                    break;
+                case FL_MOVE:
+                case FL_DRAG:
+                    form_.FormMouseMove();
+                    break;
+                default:
+                    break;
+            }
+        } catch (const std::exception& error) {
+            form_.application_.ShowException(error.what());
+        }
+        if (form_.state_.saverMode == 1 &&
+            (event == FL_KEYDOWN || event == FL_SHORTCUT || event == FL_PUSH)) {
+            return 1;
+        }
+        return Fl_Window::handle(event);
+    }
+
+    void resize(int x, int y, int w, int h) override {
+        bool sizeChanged = w != this->w() || h != this->h();
+        Fl_Window::resize(x, y, w, h);
+        if (sizeChanged) {
+            form_.Resized();
+        }
+    }
+
+    void draw() override {
+        Fl_Window::draw();
+        form_.Draw();
+    }
+
+  private:
+    TForm1& form_;
+};
+
+// Binds one saver turn of the frame loop to the window, the intro and the module.
+class TForm1::Turns : public SaverTurnTargets, public TeardownTargets {
+  public:
+    explicit Turns(TForm1& form) : form_(form) {}
+    void FocusWindow() override { platform::FocusAndRaise(form_.NativeWindow()); }
+    void InitIntro() override { ::InitIntro(*form_.state_.glView); }
+    int RenderIntroFrame() override { return ::RenderIntroFrame(); }
+    void AfterIntro() override { ::AfterIntro(); }
+    void RenderFrame() override { form_.state_.saver->RenderFrame(); }
+    void RestoreDisplayMode() override {
+        if (form_.displayModes_) {
+            form_.displayModes_->RestoreDefault();
+        }
+    }
+    void HideWindow() override {
+        if (form_.window_) {
+            form_.window_->hide();
+        }
+    }
+    // X has no task-bar window of the application's own; a hidden window is all there is.
+    void MinimizeApplication() override {}
+
+  private:
+    TForm1& form_;
+};
+
+TForm1::TForm1(platform::Application& application, int argc, const char* const* argv)
+    : application_(application) {
+    try {
+        // The design: black, centred, Panel1 hidden, the stop timer off.
+        window_ = std::make_unique<Window>(*this);
+        window_->color(FL_BLACK);
+        window_->labelsize(11);
+        window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
+        // The close box, the Escape key and the window manager all close the form.
+        window_->callback([](Fl_Widget*, void* form) { static_cast<TForm1*>(form)->Close(); },
+                          this);
+        dialog_ = std::make_unique<SettingsDialog>(
+            *window_, QUINDLE_WEB_ADDRESS,
+            SettingsDialog::Handlers{[this] { Button1Click(); }, [this] { Button2Click(); },
+                                     [this] { Label2Click(); }});
+        static const Fl_RGB_Image icon32(WindowIconPicture(32).rgb.data(), 32, 32, 3);
+        static const Fl_RGB_Image icon16(WindowIconPicture(16).rgb.data(), 16, 16, 3);
+        const Fl_RGB_Image* icons[] = {&icon32, &icon16};
+        window_->icons(icons, 2);
+
+        // Data files are opened by relative name from the module's folder beside the program.
+        platform::SetCurrentFolder(platform::ExecutableFolder() + SaverName());
+
+        displayModes_ = platform::OpenXrandrDisplayModes();
+        FillResolutionControls(*displayModes_, *dialog_, modeTable_);
+        LoadSettingsIntoDialog(*dialog_);
+
+        std::string first = LoweredFirstArgument(argc, argv);
+        switch (ModeFor(first)) {
+            case RunMode::Saver:
+                SetUpSaverMode();
+                break;
+            case RunMode::Preview:
+                SetUpPreviewMode(SecondArgument(argc, argv));
+                break;
+            case RunMode::Settings:
+                SetUpSettingsMode();
+                break;
+            case RunMode::Quit:
+                application_.Terminate();
+                break;
+        }
+    } catch (...) {
+        FormDestroy();
+        throw;
+    }
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+}
+
+void TForm1::SetUpSaverMode() {
+    platform::RaiseProcessPriority();
+    window_->border(0);
+    window_->resize(0, 0, Fl::w(), Fl::h());
+    window_->fullscreen();
+    window_->show();
+    window_->cursor(FL_CURSOR_NONE);
+    Fl::check();
+    state_.saverMode = 1;
+
+    HardwareRequirements requirements;
+    DefaultRequirements(requirements);
+    requirements.minTextureUnits = std::max(requirements.minTextureUnits, 2);
+    requirements.minMaxTextureSize = std::max(requirements.minMaxTextureSize, 512);
+    if (IndexOfNoCase(requirements.requiredExtensions, "GL_ARB_multitexture") < 0) {
+        requirements.requiredExtensions.push_back("GL_ARB_multitexture");
+    }
+
+    DisplayMode requested = RequestedDisplayMode(dialog_->ResolutionIndex(), modeTable_,
+                                                 dialog_->ResolutionItemCount());
+    int32_t benchmarkScore = 0;
+    bool passed =
+        InitGraphics(state_.glView, *this, requirements, requested, benchmarkScore, *displayModes_);
+    if (passed) {
+        application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
+        window_->copy_label(("Quindle, " + state_.glView->renderer()).c_str());
+        state_.saver =
+            std::make_unique<Saver>(*state_.glView, state_.screenshot.get(), benchmarkScore);
+    } else {
+        // The report stays on the window until input or the stop timer closes it.
+        platform::FocusAndRaise(NativeWindow());
+        Fl::add_timeout(kStopTimerSeconds, StopTimer, this);
+    }
+}
+
+void TForm1::SetUpPreviewMode(const std::string& handleText) {
+    window_->border(0);
+    window_->position(736, 361);
+    long handle = ParsePreviewHandle(handleText);
+    state_.previewWindow = static_cast<unsigned long>(handle);
+    // The window itself never shows: the logo is painted straight into the preview window.
+    previewTarget_ = std::make_unique<platform::ForeignWindow>(handle);
+    state_.previewMode = 1;
+    application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
+}
+
+void TForm1::SetUpSettingsMode() {
+    state_.settingsMode = 1;
+    window_->copy_label((SaverName() + " Screensaver Settings").c_str());
+    if (!HasCustomOptions()) {
+        dialog_->ShowCustomBox(false);
+        window_->size(window_->w(), 180);
+        dialog_->FitHeight(180);
+    }
+    dialog_->Show();
+    dialog_->ShowSound(HasSound());
+    window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
+    window_->show();
+    platform::KeepAbove(fl_xid(window_.get()));
+    application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
+}
+
+void TForm1::ApplicationIdle(bool& done) {
+    done = false;
+    if (state_.previewMode == 1) {
+        if (state_.previewFirstTurn == 1) {
+            state_.previewFirstTurn = 0;
+        }
+        if (!previewTarget_->Paint(PreviewLogoPicture(), kPreviewLeft, kPreviewTop)) {
+            // The system destroyed the preview window: nothing is left to paint into.
+            Close();
+            return;
+        }
+        // Repainting a still picture needs no more than a few turns a second.
+        Fl::wait(0.05);
+        return;
+    }
+    if (state_.settingsMode == 1) {
+        application_.SetIdleHandler(nullptr);
+        return;
+    }
+    Turns turns(*this);
+    SaverIdleTurn(state_, turns);
+}
+
+void TForm1::FormKeyDown() {
+    if (InputClosesWindow(state_, InputEvent::KeyDown)) {
+        Close();
+    }
+}
+
+void TForm1::FormMouseDown() {
+    if (InputClosesWindow(state_, InputEvent::MouseDown)) {
+        Close();
+    }
+}
+
+void TForm1::FormMouseMove() {
+    if (InputClosesWindow(state_, InputEvent::MouseMove)) {
+        Close();
+    }
+}
+
+void TForm1::StopTimer(void* form) {
+    static_cast<TForm1*>(form)->Close();
+}
+
+void TForm1::Close() {
+    open_ = false;
+    Fl::remove_timeout(StopTimer, this);
+    application_.SetIdleHandler(nullptr);
+    if (window_) {
+        window_->hide();
+    }
+}
+
+void TForm1::Button1Click() {
+    try {
+        SaveDialogSettings(*dialog_);
+    } catch (const std::exception& error) {
+        // Nothing was lost: the window stays open with the user's choices.
+        application_.ShowException(error.what());
+        return;
+    }
+    Close();
+}
+
+void TForm1::Button2Click() {
+    StringList lines = dialog_->CustomLines();
+    DefaultCustomization(lines);
+    dialog_->SetCustomLines(lines);
+}
+
+void TForm1::Label2Click() {
+    platform::OpenUrl(QUINDLE_WEB_ADDRESS);
+    Close();
+}
+
+void TForm1::FormDestroy() {
+    if (destroyed_) {
+        return;
+    }
+    destroyed_ = true;
+    Fl::remove_timeout(StopTimer, this);
+    Turns turns(*this);
+    TearDown(state_, turns);
+}
+
+int TForm1::ClientWidth() const {
+    return window_->w();
+}
+
+int TForm1::ClientHeight() const {
+    return window_->h();
+}
+
+unsigned long TForm1::NativeWindow() {
+    if (!window_->shown()) {
+        window_->show();
+    }
+    return fl_xid(window_.get());
+}
+
+void TForm1::SetOnResize(std::function<void()> handler) {
+    onResize_ = std::move(handler);
+}
+
+void TForm1::SetSize(int width, int height) {
+    window_->resize(window_->x(), window_->y(), width, height);
+}
+
+void TForm1::ShowPicture(const Bitmap& picture) {
+    picture_ = std::make_unique<Bitmap>(picture);
+    window_->redraw();
+    Fl::flush();
+}
+
+void TForm1::Resized() {
+    if (onResize_) {
+        onResize_();
+    }
+}
+
+void TForm1::Draw() {
+    if (picture_) {
+        fl_draw_image(picture_->rgb.data(), 0, 0, picture_->width, picture_->height, 3);
+    }
+}

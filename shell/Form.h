@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Application.h"
+#include "platform/Bitmap.h"
+#include "platform/Control.h"
+#include "platform/DisplayMode.h"
+#include "platform/DisplayModes.h"
+#include "platform/ForeignWindow.h"
+#include "platform/StringList.h"
+#include "shell/ResolutionList.h"
+#include "shell/ShellState.h"
+
+class SettingsDialog;
+
+// The program's one window: the settings dialog of its design, the black full-screen surface of
+// a saver run, or the hidden window behind a preview. Its construction does the whole set-up of
+// a run; its destruction the whole teardown.
+class TForm1 : public platform::Control {
+  public:
+    // Throws with a one-line message when the run cannot be set up; whatever was set up by
+    // then (display mode included) has been undone.
+    TForm1(platform::Application& application, int argc, const char* const* argv);
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    bool IsOpen() const { return open_; }
+    void Close();
+
+    const ShellState& state() const { return state_; }
+
+    // platform::Control
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    unsigned long NativeWindow() override;
+    void SetOnResize(std::function<void()> handler) override;
+    void SetSize(int width, int height) override;
+    void ShowPicture(const Bitmap& picture) override;
+
+    // Event handlers of the window.
+    void FormKeyDown();
+    void FormMouseDown();
+    void FormMouseMove();
+    void Resized();
+    void Draw();
+
+  private:
+    class Window;
+    class Turns;
+    friend class Turns;
+
+    void SetUpSaverMode();
+    void SetUpPreviewMode(const std::string& handleText);
+    void SetUpSettingsMode();
+    void ApplicationIdle(bool& done);
+    void FormDestroy();
+    void Button1Click();
+    void Button2Click();
+    void Label2Click();
+    static void StopTimer(void* form);
+
+    platform::Application& application_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<SettingsDialog> dialog_;
+    std::unique_ptr<platform::DisplayModeDriver> displayModes_;
+    ModeTable modeTable_{};
+    std::unique_ptr<platform::ForeignWindow> previewTarget_;
+    std::unique_ptr<Bitmap> picture_;
+    std::function<void()> onResize_;
+    ShellState state_;
+    bool open_ = true;
+    bool destroyed_ = false;
+};

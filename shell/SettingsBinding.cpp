@@ -1,0 +1,27 @@
+#include "shell/SettingsBinding.h"
+
+#include "platform/SettingsStore.h"
+#include "shell/Settings.h"
+
+void FillResolutionControls(platform::DisplayModeDriver& driver, SettingsDialog& dialog,
+                            ModeTable& modeTable) {
+    ResolutionList list = FillResolutionList(driver);
+    // Item 0, "desktop resolution", is part of the design already.
+    for (size_t i = 1; i < list.items.size(); ++i) {
+        dialog.AddResolutionItem(list.items[i]);
+    }
+    modeTable = list.modeTable;
+}
+
+void LoadSettingsIntoDialog(SettingsDialog& dialog) {
+    platform::SettingsStore store;
+    SettingsValues values = LoadSettings(store, dialog.ResolutionItemCount());
+    dialog.SelectResolution(values.resolutionIndex);
+    dialog.SetSoundChecked(values.soundChecked);
+    dialog.SetCustomLines(values.customLines);
+}
+
+void SaveDialogSettings(const SettingsDialog& dialog) {
+    platform::SettingsStore store;
+    SaveSettings(store, {dialog.ResolutionIndex(), dialog.SoundChecked(), dialog.CustomLines()});
+}

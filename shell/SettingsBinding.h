@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/DisplayModes.h"
+#include "shell/ResolutionList.h"
+#include "shell/SettingsDialog.h"
+
+// Between the dialog's controls and the settings underneath them.
+
+// Adds the display modes to the resolution list and fills the table behind it.
+void FillResolutionControls(platform::DisplayModeDriver& driver, SettingsDialog& dialog,
+                            ModeTable& modeTable);
+
+// Loads the stored settings into the controls; throws the store's read errors.
+void LoadSettingsIntoDialog(SettingsDialog& dialog);
+
+// Stores the controls' values; throws "Failed to set data for '<name>'".
+void SaveDialogSettings(const SettingsDialog& dialog);

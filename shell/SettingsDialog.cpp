@@ -1,0 +1,251 @@
+#include "shell/SettingsDialog.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Input_Choice.H>
+#include <FL/Fl_Menu_Button.H>
+#include <FL/Fl_Multiline_Input.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+
+namespace {
+
+// The closest X fonts to the design's 8-point sans serif.
+constexpr Fl_Font kDialogFont = FL_HELVETICA;
+constexpr int kDialogFontSize = 11;
+
+// A framed box with its caption set into the top edge of the frame.
+class GroupBox : public Fl_Group {
+  public:
+    GroupBox(int x, int y, int w, int h, const char* caption) : Fl_Group(x, y, w, h) {
+        copy_label(caption);
+        box(FL_NO_BOX);
+        labelsize(kDialogFontSize);
+    }
+    void draw() override {
+        fl_draw_box(FL_ENGRAVED_FRAME, x(), y() + 6, w(), h() - 6, color());
+        fl_font(labelfont(), labelsize());
+        int textWidth = int(fl_width(label()));
+        fl_color(color());
+        fl_rectf(x() + 6, y(), textWidth + 4, 14);
+        fl_color(labelcolor());
+        fl_draw(label(), x() + 8, y() + 11);
+        draw_children();
+    }
+};
+
+// The web address: bold, underlined, navy, a hand cursor over it, one click opens it.
+class Link : public Fl_Box {
+  public:
+    Link(int x, int y, int w, int h, const std::string& address) : Fl_Box(x, y, w, h) {
+        copy_label(address.c_str());
+        box(FL_FLAT_BOX);
+        color(FL_BACKGROUND_COLOR);
+        labelfont(FL_HELVETICA_BOLD);
+        labelsize(13);
+        labelcolor(fl_rgb_color(0, 0, 128));
+    }
+    std::function<void()> onClick;
+
+    void draw() override {
+        Fl_Box::draw();
+        fl_font(labelfont(), labelsize());
+        int textWidth = int(fl_width(label()));
+        int left = x() + (w() - textWidth) / 2;
+        fl_color(labelcolor());
+        fl_line(left, y() + h() - 2, left + textWidth, y() + h() - 2);
+    }
+    int handle(int event) override {
+        switch (event) {
+            case FL_ENTER:
+                window()->cursor(FL_CURSOR_HAND);
+                return 1;
+            case FL_LEAVE:
+                window()->cursor(FL_CURSOR_DEFAULT);
+                return 1;
+            case FL_PUSH:
+                return 1;
+            case FL_RELEASE:
+                if (Fl::event_inside(this) && onClick) {
+                    onClick();
+                }
+                return 1;
+            default:
+                return Fl_Box::handle(event);
+        }
+    }
+};
+
+void Invoke(Fl_Widget*, void* handler) {
+    auto& function = *static_cast<std::function<void()>*>(handler);
+    if (function) {
+        function();
+    }
+}
+
+}  // namespace
+
+struct SettingsDialog::Widgets {
+    Fl_Group* panel1 = nullptr;
+    Link* label2 = nullptr;
+    GroupBox* groupBox1 = nullptr;
+    Fl_Box* label1 = nullptr;
+    Fl_Input_Choice* res = nullptr;
+    Fl_Check_Button* sound = nullptr;
+    GroupBox* customBox = nullptr;
+    Fl_Multiline_Input* customStrings = nullptr;
+    Fl_Button* button2 = nullptr;
+    Fl_Button* button1 = nullptr;
+    int selectedIndex = -1;
+};
+
+namespace {
+
+// Keeps the selected index in step with the combo box: picking an item selects it, typing
+// selects the item whose text was typed exactly, or nothing.
+void ResolutionChanged(Fl_Widget* widget, void* data) {
+    auto* choice = static_cast<Fl_Input_Choice*>(widget);
+    auto* selected = static_cast<int*>(data);
+    const char* text = choice->value();
+    *selected = -1;
+    const Fl_Menu_Item* items = choice->menubutton()->menu();
+    for (int i = 0; items != nullptr && i < choice->menubutton()->size() - 1; ++i) {
+        if (items[i].label() != nullptr && std::string(items[i].label()) == text) {
+            *selected = i;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+SettingsDialog::SettingsDialog(Fl_Window& window, const std::string& webAddress, Handlers handlers)
+    : widgets_(std::make_unique<Widgets>()), handlers_(std::move(handlers)) {
+    Widgets& w = *widgets_;
+    window.begin();
+    // Positions are the design's, relative to the window's client area.
+    w.panel1 = new Fl_Group(0, 0, 280, 352);
+    w.panel1->box(FL_FLAT_BOX);
+    w.panel1->color(FL_BACKGROUND_COLOR);
+
+    w.label2 = new Link(0, 336, 280, 16, webAddress);
+    w.label2->onClick = [this] { Invoke(nullptr, &handlers_.openLink); };
+
+    w.groupBox1 = new GroupBox(8, 8, 265, 89, "Hardware Settings");
+    w.label1 = new Fl_Box(8 + 8, 8 + 27, 50, 13, "Resolution");
+    w.label1->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    w.label1->labelsize(kDialogFontSize);
+    w.res = new Fl_Input_Choice(8 + 64, 8 + 24, 193, 21);
+    w.res->textsize(kDialogFontSize);
+    w.res->menubutton()->textsize(kDialogFontSize);
+    w.res->when(FL_WHEN_CHANGED);
+    w.res->callback(ResolutionChanged, &w.selectedIndex);
+    w.sound = new Fl_Check_Button(8 + 8, 8 + 64, 97, 17, "Enable Sound");
+    w.sound->labelsize(kDialogFontSize);
+    w.sound->value(1);
+    w.groupBox1->end();
+
+    w.customBox = new GroupBox(8, 104, 265, 193, "Customize");
+    w.customStrings = new Fl_Multiline_Input(8 + 8, 104 + 16, 249, 137);
+    w.customStrings->textsize(kDialogFontSize);
+    w.button2 = new Fl_Button(8 + 184, 104 + 160, 75, 25, "Default");
+    w.button2->labelsize(kDialogFontSize);
+    w.button2->callback(Invoke, &handlers_.reset);
+    w.customBox->end();
+
+    w.button1 = new Fl_Button(200, 304, 75, 25, "OK");
+    w.button1->labelsize(kDialogFontSize);
+    w.button1->callback(Invoke, &handlers_.ok);
+
+    w.panel1->end();
+    w.panel1->hide();
+    window.end();
+
+    AddResolutionItem("desktop resolution");
+}
+
+SettingsDialog::~SettingsDialog() = default;
+
+void SettingsDialog::Show() {
+    widgets_->panel1->show();
+}
+
+void SettingsDialog::FitHeight(int clientHeight) {
+    Widgets& w = *widgets_;
+    w.panel1->resize(0, 0, 280, clientHeight);
+    w.button1->position(200, clientHeight - 48);
+    w.label2->position(0, clientHeight - 16);
+}
+
+void SettingsDialog::ShowCustomBox(bool visible) {
+    visible ? widgets_->customBox->show() : widgets_->customBox->hide();
+}
+
+void SettingsDialog::ShowSound(bool visible) {
+    visible ? widgets_->sound->show() : widgets_->sound->hide();
+}
+
+void SettingsDialog::AddResolutionItem(const std::string& text) {
+    // A menu label treats '/', '&' and '_' specially; add() with a pathname would split it.
+    Fl_Menu_Button* menu = widgets_->res->menubutton();
+    int index = menu->add("placeholder", 0, nullptr, nullptr, 0);
+    menu->replace(index, text.c_str());
+}
+
+int SettingsDialog::ResolutionItemCount() const {
+    return widgets_->res->menubutton()->size() - 1;
+}
+
+int SettingsDialog::ResolutionIndex() const {
+    return widgets_->selectedIndex;
+}
+
+void SettingsDialog::SelectResolution(int index) {
+    Widgets& w = *widgets_;
+    if (index < 0 || index >= ResolutionItemCount()) {
+        w.selectedIndex = -1;
+        w.res->value("");
+        return;
+    }
+    w.selectedIndex = index;
+    w.res->value(index);
+}
+
+bool SettingsDialog::SoundChecked() const {
+    return widgets_->sound->value() != 0;
+}
+
+void SettingsDialog::SetSoundChecked(bool checked) {
+    widgets_->sound->value(checked ? 1 : 0);
+}
+
+StringList SettingsDialog::CustomLines() const {
+    // A memo's lines: text that ends in a line break has an empty last line.
+    StringList lines;
+    std::string text = widgets_->customStrings->value();
+    if (text.empty()) {
+        return lines;
+    }
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+void SettingsDialog::SetCustomLines(const StringList& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        text += (i > 0 ? "\n" : "") + lines[i];
+    }
+    widgets_->customStrings->value(text.c_str());
+}

@@ -1,0 +1,36 @@
+// The saver's entry point: the screen-saver command line, the single-instance lock, the window
+// and the message loop. Every path returns 0.
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/Application.h"
+#include "platform/InstanceLock.h"
+#include "platform/Signals.h"
+#include "platform/XDisplay.h"
+#include "shell/CommandLine.h"
+#include "shell/Form.h"
+
+int main(int argc, char** argv) {
+    std::string first = LoweredFirstArgument(argc, argv);
+    // Held for the life of the process; the kernel lets go of it when the process ends.
+    platform::InstanceLock lock(InstanceLockName(first));
+    if (lock.outcome() == platform::InstanceLock::Outcome::HeldElsewhere) {
+        return 0;
+    }
+    platform::Application application;
+    try {
+        application.SetTitle("Quindle");
+        platform::InstallTerminationSignals();
+        std::string error;
+        if (!platform::OpenDisplay(error)) {
+            std::fprintf(stderr, "Quindle: %s\n", error.c_str());
+            return 0;
+        }
+        TForm1 form(application, argc, argv);
+        application.Run([&form] { return form.IsOpen(); }, [&form] { form.Close(); });
+    } catch (const std::exception& error) {
+        application.ShowException(error.what());
+    }
+    return 0;
+}

@@ -1,0 +1,204 @@
+// Whole-process runs of the saver binary on the test X server.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Process.h"
+#include "XClient.h"
+#include "assets/EmbeddedPictures.h"
+
+using namespace std::chrono_literals;
+using testing_support::Process;
+using testing_support::TempFolder;
+using testing_support::XClient;
+
+namespace {
+
+const std::string kSaver = std::string(QUINDLE_BIN_DIR) + "/ondrelle";
+
+// Every run gets its own lock folder and settings folder, and message boxes that close by
+// themselves, so runs never wait for a person.
+class RunModes : public ::testing::Test {
+  protected:
+    TempFolder runtime;
+    TempFolder settings;
+    XClient x;
+
+    std::map<std::string, std::string> Environment() const {
+        return {{"XDG_RUNTIME_DIR", runtime.path()},
+                {"QUINDLE_SETTINGS_DIR", settings.path()},
+                {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"}};
+    }
+
+    std::unique_ptr<Process> Start(std::vector<std::string> args) {
+        args.insert(args.begin(), kSaver);
+        return std::make_unique<Process>(args, Environment());
+    }
+
+    void Pause(std::chrono::milliseconds time = 100ms) { std::this_thread::sleep_for(time); }
+};
+
+}  // namespace
+
+TEST_F(RunModes, CommandLinesWithoutASwitchEndAtOnce) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{}, {"-s"}, {"/a"}, {"s"}, {"/x", "/s"}}) {
+        auto run = Start(args);
+        EXPECT_EQ(run->WaitForExit(10s), 0) << (args.empty() ? "(none)" : args[0]);
+        EXPECT_EQ(run->StandardError(), "");
+    }
+}
+
+TEST_F(RunModes, NoDisplayIsOneClearLineAndExitZero) {
+    auto env = Environment();
+    env["DISPLAY"] = "";
+    Process run({kSaver, "/c"}, env);
+    ASSERT_EQ(run.WaitForExit(10s), 0);
+    std::string error = run.StandardError();
+    EXPECT_NE(error.find("X display"), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+}
+
+TEST_F(RunModes, SettingsWindowHasTheModulesCaptionAndHeight) {
+    auto run = Start({"/c"});
+    Window window = x.WaitForWindow("Ondrelle Screensaver Settings", 10s);
+    ASSERT_NE(window, 0u) << run->StandardError();
+    XWindowAttributes attributes = x.Attributes(window);
+    EXPECT_EQ(attributes.width, 280);
+    EXPECT_EQ(attributes.height, 180);
+    // Input does not close the settings window.
+    x.PressKey("space");
+    x.Click();
+    Pause(300ms);
+    EXPECT_TRUE(run->Running());
+    run->Signal(SIGTERM);
+    EXPECT_EQ(run->WaitForExit(10s), 0);
+}
+
+TEST_F(RunModes, SecondInstanceOfAKindEndsSilentlyWhileAPreviewStartsBesideIt) {
+    auto settingsRun = Start({"/c"});
+    ASSERT_NE(x.WaitForWindow("Ondrelle Screensaver Settings", 10s), 0u);
+
+    auto saverRun = Start({"/s"});
+    EXPECT_EQ(saverRun->WaitForExit(10s), 0);
+    EXPECT_EQ(saverRun->StandardError(), "");
+    EXPECT_EQ(x.FindWindow("Quindle"), 0u);
+
+    Window host = x.CreateWindow(200, 150, 0x000080);
+    auto preview = Start({"/p", std::to_string(host)});
+    Pause(1500ms);
+    EXPECT_TRUE(preview->Running()) << preview->StandardError();
+
+    auto secondPreview = Start({"/P", std::to_string(host)});
+    EXPECT_EQ(secondPreview->WaitForExit(10s), 0);
+
+    XDestroyWindow(x.display(), host);
+    XSync(x.display(), False);
+    EXPECT_EQ(preview->WaitForExit(10s), 0);
+    settingsRun->Signal(SIGTERM);
+    EXPECT_EQ(settingsRun->WaitForExit(10s), 0);
+}
+
+TEST_F(RunModes, PreviewPaintsTheLogoAtFiveTwentyOfTheGivenWindow) {
+    const unsigned long background = 0x204060;
+    Window host = x.CreateWindow(200, 150, background);
+    auto run = Start({"/p", std::to_string(host)});
+    const Bitmap& logo = PreviewLogoPicture();
+    ASSERT_EQ(logo.width, 140);
+    ASSERT_EQ(logo.height, 70);
+
+    // Wait until the picture is there, then compare it pixel for pixel at a few places.
+    auto expected = [&](int px, int py) {
+        const uint8_t* p = logo.Pixel(px, py);
+        return (unsigned long)(p[0]) << 16 | (unsigned long)(p[1]) << 8 | p[2];
+    };
+    for (int i = 0; i < 100 && x.PixelAt(host, 5, 20) != expected(0, 0); ++i) {
+        Pause();
+    }
+    for (auto [px, py] : {std::pair{0, 0}, {139, 69}, {70, 35}, {20, 50}, {100, 10}}) {
+        EXPECT_EQ(x.PixelAt(host, 5 + px, 20 + py), expected(px, py)) << px << "," << py;
+    }
+    // Outside the picture the window keeps its own background.
+    EXPECT_EQ(x.PixelAt(host, 4, 19), background);
+    EXPECT_EQ(x.PixelAt(host, 145, 90), background);
+    EXPECT_EQ(x.FindWindow("Settings"), 0u);
+
+    run->Signal(SIGTERM);
+    EXPECT_EQ(run->WaitForExit(10s), 0);
+    XDestroyWindow(x.display(), host);
+}
+
+TEST_F(RunModes, PreviewWithoutAUsableWindowSaysSoAndEnds) {
+    Window dead = x.CreateWindow(10, 10, 0);
+    XDestroyWindow(x.display(), dead);
+    XSync(x.display(), False);
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"/p"}, "'' is not a valid integer value"},
+        {{"/p", "abc"}, "'abc' is not a valid integer value"},
+        {{"/p", "99999999999"}, "'99999999999' is not a valid integer value"},
+        {{"/p", "0"}, "does not exist"},
+        {{"/p", "-5"}, "does not exist"},
+        {{"/p", std::to_string(dead)}, "does not exist"},
+    };
+    for (const auto& c : cases) {
+        auto run = Start(c.args);
+        EXPECT_EQ(run->WaitForExit(10s), 0) << c.message;
+        EXPECT_NE(run->StandardError().find(c.message), std::string::npos) << run->StandardError();
+    }
+}
+
+class SaverRun : public RunModes {
+  protected:
+    std::unique_ptr<Process> run;
+    Window window = 0;
+
+    void SetUp() override {
+        run = Start({"/s"});
+        window = x.WaitForWindow("Quindle, ", 30s);
+        ASSERT_NE(window, 0u) << run->StandardError();
+    }
+};
+
+TEST_F(SaverRun, IsAFullScreenBlackWindowThatAKeyCloses) {
+    XWindowAttributes attributes = x.Attributes(window);
+    Screen* screen = DefaultScreenOfDisplay(x.display());
+    EXPECT_EQ(attributes.width, WidthOfScreen(screen));
+    EXPECT_EQ(attributes.height, HeightOfScreen(screen));
+    x.PressKey("space");
+    EXPECT_EQ(run->WaitForExit(10s), 0) << run->StandardError();
+    EXPECT_EQ(x.FindWindow("Quindle, "), 0u);
+}
+
+TEST_F(SaverRun, AClickCloses) {
+    x.Click();
+    EXPECT_EQ(run->WaitForExit(10s), 0) << run->StandardError();
+}
+
+TEST_F(SaverRun, FiveMovesLeaveItRunningTheSixthCloses) {
+    for (int move = 0; move < 5; ++move) {
+        x.MovePointer(100 + 10 * move, 100 + 7 * move);
+        Pause(150ms);
+    }
+    Pause(500ms);
+    EXPECT_TRUE(run->Running());
+    x.MovePointer(300, 300);
+    EXPECT_EQ(run->WaitForExit(10s), 0) << run->StandardError();
+}
+
+TEST_F(SaverRun, TerminationSignalsEndItThroughTheTeardown) {
+    run->Signal(SIGTERM);
+    EXPECT_EQ(run->WaitForExit(10s), 0) << run->StandardError();
+    for (int signal : {SIGINT, SIGHUP}) {
+        run = Start({"/s"});
+        ASSERT_NE(x.WaitForWindow("Quindle, ", 30s), 0u);
+        run->Signal(signal);
+        EXPECT_EQ(run->WaitForExit(10s), 0) << "signal " << signal;
+    }
+}

@@ -1,0 +1,127 @@
+#include "Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace testing_support {
+
+Process::Process(const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& env) {
+    char errorTemplate[] = "/tmp/quindle-test-stderr-XXXXXX";
+    int errorFd = mkstemp(errorTemplate);
+    if (errorFd < 0) {
+        throw std::runtime_error("cannot create a file for standard error");
+    }
+    errorFile_ = errorTemplate;
+    pid_ = fork();
+    if (pid_ < 0) {
+        close(errorFd);
+        throw std::runtime_error("fork failed");
+    }
+    if (pid_ == 0) {
+        dup2(errorFd, STDERR_FILENO);
+        int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDIN_FILENO);
+        dup2(devNull, STDOUT_FILENO);
+        for (const auto& [name, value] : env) {
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
+        std::vector<char*> args;
+        for (const std::string& arg : argv) {
+            args.push_back(const_cast<char*>(arg.c_str()));
+        }
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(errorFd);
+}
+
+Process::~Process() {
+    if (Running()) {
+        kill(pid_, SIGKILL);
+        WaitForExit(std::chrono::milliseconds(5000));
+    }
+    unlink(errorFile_.c_str());
+}
+
+bool Process::Running() {
+    if (status_ >= 0) {
+        return false;
+    }
+    int raw = 0;
+    pid_t done = waitpid(pid_, &raw, WNOHANG);
+    if (done == pid_) {
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        return false;
+    }
+    return true;
+}
+
+int Process::WaitForExit(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (Running()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status_;
+}
+
+void Process::Signal(int signal) {
+    if (Running()) {
+        kill(pid_, signal);
+    }
+}
+
+std::string Process::StandardError() const {
+    std::ifstream in(errorFile_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TempFolder::TempFolder() {
+    char folder[] = "/tmp/quindle-test-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        throw std::runtime_error("cannot create a temporary folder");
+    }
+    path_ = folder;
+}
+
+TempFolder::~TempFolder() {
+    std::string command = "rm -rf '" + path_ + "'";
+    int ignored = system(command.c_str());
+    (void)ignored;
+}
+
+std::string ReadCommand(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return output;
+    }
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.append(buffer, n);
+    }
+    pclose(pipe);
+    return output;
+}
+
+}  // namespace testing_support

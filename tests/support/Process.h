@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A child process started from an argument vector, with extra environment variables and its
+// standard error captured to a file. Killed and reaped if the test forgets it.
+class Process {
+  public:
+    Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // Waits for the exit; -1 when it did not end in time (the process keeps running).
+    // A process ended by a signal gives 128 + the signal number.
+    int WaitForExit(std::chrono::milliseconds timeout);
+    bool Running();
+    void Signal(int signal);
+    pid_t pid() const { return pid_; }
+    std::string StandardError() const;
+
+  private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+    std::string errorFile_;
+};
+
+// A fresh temporary folder, removed with everything in it at the end.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// Runs a command line through /bin/sh and returns its standard output (test set-up only).
+std::string ReadCommand(const std::string& command);
+
+}  // namespace testing_support

@@ -1,0 +1,104 @@
+#include "XClient.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace testing_support {
+
+XClient::XClient() : display_(XOpenDisplay(nullptr)) {
+    if (display_ == nullptr) {
+        throw std::runtime_error("the tests need an X display");
+    }
+}
+
+XClient::~XClient() {
+    XCloseDisplay(display_);
+}
+
+std::string XClient::Title(Window window) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+XWindowAttributes XClient::Attributes(Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    return attributes;
+}
+
+Window XClient::FindWindow(const std::string& prefix) {
+    Window root = DefaultRootWindow(display_);
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display_, root, &rootReturn, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            if (Title(children[i]).rfind(prefix, 0) == 0 &&
+                Attributes(children[i]).map_state == IsViewable) {
+                found = children[i];
+            }
+        }
+        XFree(children);
+    }
+    return found;
+}
+
+Window XClient::WaitForWindow(const std::string& prefix, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        Window window = FindWindow(prefix);
+        if (window != 0 || std::chrono::steady_clock::now() >= deadline) {
+            return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+void XClient::PressKey(const char* keysym) {
+    KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XClient::Click(int button) {
+    XTestFakeButtonEvent(display_, unsigned(button), True, CurrentTime);
+    XTestFakeButtonEvent(display_, unsigned(button), False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XClient::MovePointer(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+}
+
+unsigned long XClient::PixelAt(Window window, int x, int y) {
+    XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return ~0ul;
+    }
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return pixel & 0xFFFFFF;
+}
+
+Window XClient::CreateWindow(int width, int height, unsigned long background) {
+    Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0,
+                                        unsigned(width), unsigned(height), 0, 0, background);
+    XStoreName(display_, window, "preview host");
+    XMapWindow(display_, window);
+    XSync(display_, False);
+    return window;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <string>
+
+namespace testing_support {
+
+// A test's own connection to the X server: finds windows by title, synthesises input through
+// XTest, reads pixels back.
+class XClient {
+  public:
+    XClient();  // throws when no display is open
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    Display* display() const { return display_; }
+
+    // A viewable top-level window whose title starts with `prefix`; 0 when none appears in time.
+    Window WaitForWindow(const std::string& prefix, std::chrono::milliseconds timeout);
+    Window FindWindow(const std::string& prefix);
+    std::string Title(Window window);
+    XWindowAttributes Attributes(Window window);
+
+    void PressKey(const char* keysym = "space");
+    void Click(int button = 1);
+    void MovePointer(int x, int y);
+
+    // The pixel at (x, y) of the window as 0xRRGGBB.
+    unsigned long PixelAt(Window window, int x, int y);
+
+    // A plain window of the test's own, mapped, for preview runs.
+    Window CreateWindow(int width, int height, unsigned long background);
+
+  private:
+    Display* display_;
+};
+
+}  // namespace testing_support
