@@ -126,8 +126,12 @@ TForm1::TForm1(platform::Application& application, int argc, const char* const* 
         const Fl_RGB_Image* icons[] = {&icon32, &icon16};
         window_->icons(icons, 2);
 
-        // Data files are opened by relative name from the module's folder beside the program.
-        platform::SetCurrentFolder(platform::ExecutableFolder() + SaverName());
+        // Data files are opened by relative name from the module's folder beside the program,
+        // or, in an installed layout, from the shared data folder next to the program's.
+        std::string programFolder = platform::ExecutableFolder();
+        if (!platform::SetCurrentFolder(programFolder + SaverName())) {
+            platform::SetCurrentFolder(programFolder + "../share/quindle/" + SaverName());
+        }
 
         displayModes_ = platform::OpenXrandrDisplayModes();
         FillResolutionControls(*displayModes_, *dialog_, modeTable_);
