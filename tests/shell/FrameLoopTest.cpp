@@ -88,7 +88,7 @@ TEST(Teardown, OtherModesOnlyHideAndMinimize) {
     ShellState state;
     state.settingsMode = 1;
     Recorder recorder;
-    TearDown(state, recorder);
+    ::TearDown(state, recorder);
     EXPECT_EQ(recorder.calls, (Calls{"hide", "minimize"}));
 }
 
@@ -96,6 +96,6 @@ TEST(Teardown, SaverModeRestoresTheDisplayAfterTheView) {
     ShellState state;
     state.saverMode = 1;
     Recorder recorder;
-    TearDown(state, recorder);
+    ::TearDown(state, recorder);
     EXPECT_EQ(recorder.calls, (Calls{"restore", "hide", "minimize"}));
 }

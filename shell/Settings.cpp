@@ -1,0 +1,58 @@
+#include "shell/Settings.h"
+
+#include "platform/CommaText.h"
+#include "saver/SaverModule.h"
+
+namespace {
+
+// Closes the key however the load or save ends; uncommitted writes are dropped.
+class OpenKeyGuard {
+  public:
+    explicit OpenKeyGuard(platform::SettingsStore& store) : store_(store) {}
+    ~OpenKeyGuard() { store_.CloseKey(); }
+    OpenKeyGuard(const OpenKeyGuard&) = delete;
+    OpenKeyGuard& operator=(const OpenKeyGuard&) = delete;
+
+  private:
+    platform::SettingsStore& store_;
+};
+
+}  // namespace
+
+std::string SettingsKey() {
+    return "SOFTWARE\\morvanta\\" + SaverName();
+}
+
+SettingsValues LoadSettings(platform::SettingsStore& store, int resolutionItemCount) {
+    SettingsValues values;
+    {
+        OpenKeyGuard guard(store);
+        // A key that this user may read but not change counts as absent.
+        if (store.KeyExists(SettingsKey())) {
+            // Should the key vanish in between, the first read reports it.
+            store.OpenKeyReadOnly(SettingsKey());
+            int32_t index = store.ReadInteger("resolution");
+            values.resolutionIndex = index >= 0 && index < resolutionItemCount ? index : -1;
+            values.soundChecked = store.ReadInteger("sound") != 0;
+            values.customLines = platform::FromCommaText(store.ReadString("customize"));
+        } else {
+            values.resolutionIndex = 0;
+            DefaultCustomization(values.customLines);
+        }
+    }
+    if (values.customLines.empty()) {
+        DefaultCustomization(values.customLines);
+    }
+    ApplyCustomization(values.customLines);
+    return values;
+}
+
+void SaveSettings(platform::SettingsStore& store, const SettingsValues& values) {
+    OpenKeyGuard guard(store);
+    // A key that cannot be opened shows up as the first write's failure.
+    store.OpenKey(SettingsKey(), true);
+    store.WriteInteger("resolution", values.resolutionIndex);
+    store.WriteInteger("sound", values.soundChecked ? 1 : 0);
+    store.WriteString("customize", platform::ToCommaText(values.customLines));
+    store.Commit();
+}

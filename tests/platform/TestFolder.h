@@ -1,0 +1,152 @@
+#pragma once
+
+// Helpers for tests that work on real files: a temporary folder, an environment variable set for
+// one test, and a way to run code as a user without special rights (root ignores file modes).
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace testing_support {
+
+class TestFolder {
+  public:
+    TestFolder() {
+        char pattern[] = "/tmp/quindle-test-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path_ = pattern;
+    }
+    ~TestFolder() {
+        // Folders a test made read-only must be opened up before their files can go.
+        nftw(path_.c_str(), OpenUp, 16, FTW_PHYS);
+        nftw(path_.c_str(), Remove, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+
+  private:
+    static int OpenUp(const char* path, const struct stat*, int type, struct FTW*) {
+        if (type == FTW_D || type == FTW_DNR) {
+            chmod(path, 0700);
+        }
+        return 0;
+    }
+    static int Remove(const char* path, const struct stat*, int, struct FTW*) {
+        remove(path);
+        return 0;
+    }
+
+    std::string path_;
+};
+
+class ScopedEnv {
+  public:
+    // Sets the variable for the life of this object, or unsets it when there is no `value`.
+    ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+        if (const char* old = std::getenv(name_.c_str())) {
+            old_ = old;
+        }
+        if (value) {
+            setenv(name_.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_.c_str(), old_->c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+inline std::string ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline void WriteWholeFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+inline bool Exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+namespace detail {
+constexpr uid_t kUnprivilegedId = 65534;
+inline int HandOver(const char* path, const struct stat*, int, struct FTW*) {
+    return lchown(path, kUnprivilegedId, kUnprivilegedId) == 0 ? 0 : 1;
+}
+}  // namespace detail
+
+// Runs `body` in a child process as an ordinary user: when the tests run as root, the child hands
+// `folder` to the user "nobody" and becomes that user, so file modes apply to it. Returns what
+// `body` returns, or "exception: " followed by the message of what it threw.
+inline std::string RunAsOrdinaryUser(const std::string& folder,
+                                     const std::function<std::string()>& body) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        std::string result;
+        if (geteuid() == 0 && (nftw(folder.c_str(), detail::HandOver, 16, FTW_PHYS) != 0 ||
+                               setgroups(0, nullptr) != 0 || setgid(detail::kUnprivilegedId) != 0 ||
+                               setuid(detail::kUnprivilegedId) != 0)) {
+            result = "cannot become an ordinary user";
+        } else {
+            try {
+                result = body();
+            } catch (const std::exception& error) {
+                result = std::string("exception: ") + error.what();
+            }
+        }
+        ssize_t written = write(channel[1], result.data(), result.size());
+        _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(channel[0], buffer, sizeof buffer)) > 0) {
+        result.append(buffer, static_cast<size_t>(count));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return "child failed";
+    }
+    return result;
+}
+
+}  // namespace testing_support
