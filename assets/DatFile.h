@@ -23,7 +23,7 @@ struct Off {
 
 // A data container read whole into memory: named entries, JPEG images decoded to 24-bit RGB.
 class DatFile {
-public:
+  public:
     static constexpr int kMaxEntries = 100;
 
     // Loads the whole container; throws with a one-line message when it cannot.
@@ -37,7 +37,7 @@ public:
 
     const StringList& names() const { return names_; }
 
-private:
+  private:
     StringList names_;
     std::array<std::unique_ptr<Bitmap>, kMaxEntries> bitmaps_;
     std::array<std::unique_ptr<Sound>, kMaxEntries> sounds_;

@@ -19,7 +19,7 @@ struct RgbaImage {
 
 // A GL texture made lazily from its own copy of a bitmap's pixels.
 class Texture {
-public:
+  public:
     // Makes no GL call, so it may run before a context exists.
     Texture(const Bitmap& bitmap, bool mipmaps, int alphaMode);
     virtual ~Texture();
@@ -37,7 +37,7 @@ public:
     bool uploaded() const { return uploaded_; }
     const RgbaImage& image() const { return image_; }
 
-protected:
+  protected:
     unsigned int glName_ = 0;
     bool mipmaps_;
     RgbaImage image_;

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Bitmap.h"
+
+// The C++ source that implements assets/EmbeddedPictures.h with these pictures as constant
+// pixel arrays.
+std::string EmbeddedPicturesSource(const Bitmap& preview, const Bitmap& icon32,
+                                   const Bitmap& icon16);
