@@ -16,6 +16,7 @@
 #include "platform/WindowManagement.h"
 #include "saver/SaverModule.h"
 #include "shell/CommandLine.h"
+#include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
 #include "shell/SettingsBinding.h"
 #include "shell/SettingsDialog.h"
@@ -48,7 +49,13 @@ class TForm1::Window : public Fl_Window {
                     break;
                 case FL_MOVE:
                 case FL_DRAG:
-                    form_.FormMouseMove();
+                    // The toolkit also sends moves of its own when the pointer enters or the
+                    // focus changes; only a move to another place is the mouse moving.
+                    if (Fl::event_x_root() != pointerX_ || Fl::event_y_root() != pointerY_) {
+                        pointerX_ = Fl::event_x_root();
+                        pointerY_ = Fl::event_y_root();
+                        form_.FormMouseMove();
+                    }
                     break;
                 default:
                     break;
@@ -62,6 +69,9 @@ class TForm1::Window : public Fl_Window {
         }
         return Fl_Window::handle(event);
     }
+
+    // Takes the pointer's current place as the one that moves are measured from.
+    void NotePointer() { Fl::get_mouse(pointerX_, pointerY_); }
 
     void resize(int x, int y, int w, int h) override {
         bool sizeChanged = w != this->w() || h != this->h();
@@ -78,6 +88,8 @@ class TForm1::Window : public Fl_Window {
 
   private:
     TForm1& form_;
+    int pointerX_ = -1;
+    int pointerY_ = -1;
 };
 
 // Binds one saver turn of the frame loop to the window, the intro and the module.
@@ -128,10 +140,7 @@ TForm1::TForm1(platform::Application& application, int argc, const char* const* 
 
         // Data files are opened by relative name from the module's folder beside the program,
         // or, in an installed layout, from the shared data folder next to the program's.
-        std::string programFolder = platform::ExecutableFolder();
-        if (!platform::SetCurrentFolder(programFolder + SaverName())) {
-            platform::SetCurrentFolder(programFolder + "../share/quindle/" + SaverName());
-        }
+        EnterDataFolder();
 
         displayModes_ = platform::OpenXrandrDisplayModes();
         FillResolutionControls(*displayModes_, *dialog_, modeTable_);
@@ -169,6 +178,7 @@ void TForm1::SetUpSaverMode() {
     window_->fullscreen();
     window_->show();
     window_->cursor(FL_CURSOR_NONE);
+    window_->NotePointer();
     Fl::check();
     state_.saverMode = 1;
 
