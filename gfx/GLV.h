@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Control.h"
+#include "platform/PixelFormat.h"
 #include "platform/StringList.h"
 
 namespace platform {
@@ -23,7 +24,7 @@ void LoadMultitextureEntryPoints();
 
 // One OpenGL context bound to one window control, current for its whole life.
 class GLV {
-public:
+  public:
     // Bit 0 of `flags` asks for double buffering, bit 1 for 8 stencil bits. Throws
     // "SetPixelFormat failed", "wglCreateContext failed" or "wglMakeCurrent failed".
     GLV(platform::Control& control, int flags);
@@ -42,7 +43,7 @@ public:
     const std::string& vendor() const { return vendor_; }
     const StringList& extensions() const { return extensions_; }
 
-private:
+  private:
     std::string renderer_;
     std::string version_;
     std::string vendor_;
@@ -52,6 +53,10 @@ private:
     int fieldOfView_ = 50;
     int farPlane_ = 100;
 };
+
+// The pixel format a view asks for: always a 32-bit RGBA window format with a 32-bit depth
+// buffer; bit 0 of `flags` adds double buffering, bit 1 adds 8 stencil bits.
+platform::PixelFormatDescriptor RequestedPixelFormat(int flags);
 
 // Splits the driver's extension string at single blanks; empty names where two blanks meet.
 StringList SplitExtensions(const std::string& text);

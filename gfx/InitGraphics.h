@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gfx/GLV.h"
+#include "gfx/MachineProbes.h"
 #include "platform/Control.h"
 #include "platform/DisplayMode.h"
 #include "platform/DisplayModes.h"
@@ -16,3 +17,9 @@
 bool InitGraphics(std::unique_ptr<GLV>& glView, platform::Control& window,
                   const HardwareRequirements& requirements, DisplayMode requested,
                   int32_t& benchmarkScore, platform::DisplayModeDriver& displayModes);
+
+// The same with the measurements taken from `probes` instead of the machine itself.
+bool InitGraphics(std::unique_ptr<GLV>& glView, platform::Control& window,
+                  const HardwareRequirements& requirements, DisplayMode requested,
+                  int32_t& benchmarkScore, platform::DisplayModeDriver& displayModes,
+                  const MachineProbes& probes);

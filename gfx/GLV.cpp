@@ -1,0 +1,109 @@
+#include "gfx/GLV.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/GlContext.h"
+
+namespace gfx {
+ActiveTextureProc glActiveTextureARB = nullptr;
+MultiTexCoord2fProc glMultiTexCoord2fARB = nullptr;
+}  // namespace gfx
+
+void LoadMultitextureEntryPoints() {
+    gfx::glActiveTextureARB = reinterpret_cast<gfx::ActiveTextureProc>(
+        platform::GlContext::GetProcAddress("glActiveTextureARB"));
+    gfx::glMultiTexCoord2fARB = reinterpret_cast<gfx::MultiTexCoord2fProc>(
+        platform::GlContext::GetProcAddress("glMultiTexCoord2fARB"));
+}
+
+platform::PixelFormatDescriptor RequestedPixelFormat(int flags) {
+    platform::PixelFormatDescriptor descriptor;
+    descriptor.dwFlags = platform::PFD_DRAW_TO_WINDOW | platform::PFD_SUPPORT_OPENGL;
+    if ((flags & 1) != 0) {
+        descriptor.dwFlags |= platform::PFD_DOUBLEBUFFER;
+    }
+    descriptor.iPixelType = platform::PFD_TYPE_RGBA;
+    descriptor.cColorBits = 32;
+    descriptor.cDepthBits = 32;
+    descriptor.cStencilBits = (flags & 2) != 0 ? 8 : 0;
+    descriptor.iLayerType = platform::PFD_MAIN_PLANE;
+    return descriptor;
+}
+
+StringList SplitExtensions(const std::string& text) {
+    StringList names;
+    size_t start = 0;
+    for (size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', start)) {
+        names.push_back(text.substr(start, blank - start));
+        start = blank + 1;
+    }
+    if (start < text.size()) {
+        names.push_back(text.substr(start));
+    }
+    return names;
+}
+
+namespace {
+
+std::string GlString(GLenum name) {
+    const GLubyte* text = glGetString(name);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+}  // namespace
+
+GLV::GLV(platform::Control& control, int flags)
+    : control_(&control), context_(std::make_unique<platform::GlContext>(control)) {
+    // On failure the context owner releases whatever the earlier steps obtained.
+    if (!context_->SetPixelFormat(RequestedPixelFormat(flags))) {
+        throw std::runtime_error("SetPixelFormat failed");
+    }
+    if (!context_->CreateContext()) {
+        throw std::runtime_error("wglCreateContext failed");
+    }
+    if (!context_->MakeCurrent()) {
+        throw std::runtime_error("wglMakeCurrent failed");
+    }
+
+    renderer_ = GlString(GL_RENDERER);
+    version_ = GlString(GL_VERSION);
+    vendor_ = GlString(GL_VENDOR);
+    extensions_ = SplitExtensions(GlString(GL_EXTENSIONS));
+
+    ControlResize();
+    control_->SetOnResize([this] { ControlResize(); });
+
+    glLoadIdentity();
+    gluLookAt(0, 1, 5, 0, 0, 0, 0, 1, 0);
+
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    LoadMultitextureEntryPoints();
+}
+
+GLV::~GLV() {
+    // The control outlives the view; no resize may reach it from now on.
+    control_->SetOnResize({});
+    context_.reset();
+}
+
+bool GLV::Present() {
+    return context_->SwapBuffers();
+}
+
+void GLV::ControlResize() {
+    const int width = control_->ClientWidth();
+    // A window with no height still gets a usable projection rather than a division by zero.
+    const int height = std::max(1, control_->ClientHeight());
+    context_->Resize(width, height);
+    glMatrixMode(GL_PROJECTION);
+    glViewport(0, 0, width, control_->ClientHeight());
+    glLoadIdentity();
+    gluPerspective(fieldOfView_, static_cast<float>(width) / height, 0.1, farPlane_);
+    glMatrixMode(GL_MODELVIEW);
+}

@@ -1,0 +1,28 @@
+#include "gfx/InitGraphics.h"
+
+#include "gfx/DisplayModeSelection.h"
+#include "gfx/Qualification.h"
+#include "gfx/StatusScreen.h"
+
+bool InitGraphics(std::unique_ptr<GLV>& glView, platform::Control& window,
+                  const HardwareRequirements& requirements, DisplayMode requested,
+                  int32_t& benchmarkScore, platform::DisplayModeDriver& displayModes,
+                  const MachineProbes& probes) {
+    // Sized as the window is before any mode change.
+    StatusScreen status(window.ClientWidth(), window.ClientHeight());
+    status.WriteLine(kStatusTextX, SetDisplayMode(requested, displayModes, window,
+                                                  probes.processPendingMessages));
+    const bool passed =
+        RunQualification(status, glView, window, requirements, benchmarkScore, probes);
+    if (!passed) {
+        window.ShowPicture(status.Picture());
+    }
+    return passed;
+}
+
+bool InitGraphics(std::unique_ptr<GLV>& glView, platform::Control& window,
+                  const HardwareRequirements& requirements, DisplayMode requested,
+                  int32_t& benchmarkScore, platform::DisplayModeDriver& displayModes) {
+    return InitGraphics(glView, window, requirements, requested, benchmarkScore, displayModes,
+                        MachineProbes{});
+}

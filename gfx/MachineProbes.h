@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "math/CycleCounter.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/SystemInfo.h"
+
+// Where the qualification takes its measurements from. The defaults are the machine's own; a
+// test may hand in a clock that it steps, so a run needs no real second of sleep.
+struct MachineProbes {
+    std::function<uint64_t()> readCycleCounter = ReadCycleCounter;
+    std::function<void(uint32_t)> sleepMilliseconds = platform::SleepMilliseconds;
+    std::function<uint64_t()> totalPhysicalMemory = platform::TotalPhysicalMemory;
+    std::function<void()> processPendingMessages = platform::ProcessPendingMessages;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "gfx/GLV.h"
+#include "gfx/MachineProbes.h"
+#include "gfx/StatusScreen.h"
+#include "platform/Control.h"
+#include "saver/HardwareRequirements.h"
+
+// Creates the GL view into `glView` (as soon as it exists, so a later failure still hands it
+// to the caller), measures clock and memory, checks the driver's extensions and texture limits
+// and times 10,000 triangles, writing one status line per step from the current line on. The
+// first shortfall, or any failure, ends the run with an empty line and the "Exception: " line.
+// Returns true when every check passed; `benchmarkScore` is written once the benchmark ran.
+bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, platform::Control& window,
+                      const HardwareRequirements& requirements, int32_t& benchmarkScore,
+                      const MachineProbes& probes);

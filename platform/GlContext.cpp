@@ -1,0 +1,292 @@
+#include "platform/GlContext.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <GL/glxext.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/XDisplay.h"
+
+#ifndef GLX_SWAP_METHOD_OML
+#define GLX_SWAP_METHOD_OML 0x8060
+#define GLX_SWAP_COPY_OML 0x8062
+#endif
+#ifndef GLX_BACK_BUFFER_AGE_EXT
+#define GLX_BACK_BUFFER_AGE_EXT 0x20F4
+#endif
+
+namespace platform {
+
+struct GlContext::Resources {
+    Display* display = nullptr;
+    GLXFBConfig config = nullptr;
+    bool swapCopies = false;
+    Colormap colormap = 0;
+    Window window = 0;
+    GLXContext context = nullptr;
+    bool mapped = false;
+    bool bufferAgeKnown = false;
+    // The last frame, kept in client memory when the swap may discard it.
+    std::vector<unsigned char> savedFrame;
+    int savedWidth = 0;
+    int savedHeight = 0;
+};
+
+namespace {
+
+int Attribute(Display* display, GLXFBConfig config, int name) {
+    int value = 0;
+    if (glXGetFBConfigAttrib(display, config, name, &value) != Success) {
+        return 0;
+    }
+    return value;
+}
+
+bool HasExtension(Display* display, const char* name) {
+    const char* all = glXQueryExtensionsString(display, DefaultScreen(display));
+    if (all == nullptr) {
+        return false;
+    }
+    const std::string list = std::string(" ") + all + " ";
+    return list.find(std::string(" ") + name + " ") != std::string::npos;
+}
+
+FrameBufferTraits TraitsOf(Display* display, GLXFBConfig config, bool swapMethodKnown) {
+    FrameBufferTraits t;
+    t.windowDrawable = (Attribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0;
+    t.rgba = (Attribute(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
+    t.doubleBuffer = Attribute(display, config, GLX_DOUBLEBUFFER) != 0;
+    t.colorBits = Attribute(display, config, GLX_BUFFER_SIZE);
+    t.depthBits = Attribute(display, config, GLX_DEPTH_SIZE);
+    t.stencilBits = Attribute(display, config, GLX_STENCIL_SIZE);
+    t.samples = Attribute(display, config, GLX_SAMPLES);
+    const int caveat = Attribute(display, config, GLX_CONFIG_CAVEAT);
+    t.slow = caveat == GLX_SLOW_CONFIG || caveat == GLX_NON_CONFORMANT_CONFIG;
+    t.swapCopies =
+        swapMethodKnown && Attribute(display, config, GLX_SWAP_METHOD_OML) == GLX_SWAP_COPY_OML;
+    if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, config)) {
+        t.hasVisual = visual->c_class == TrueColor || visual->c_class == DirectColor;
+        t.visualDepth = visual->depth;
+        XFree(visual);
+    }
+    return t;
+}
+
+}  // namespace
+
+GlContext::GlContext(Control& control) : control_(control), x_(std::make_unique<Resources>()) {
+    x_->display = XDisplay();
+}
+
+GlContext::~GlContext() {
+    Display* display = x_->display;
+    if (display == nullptr) {
+        return;
+    }
+    // The parent window may already be gone, taking the child with it; that is not an error.
+    XErrorTrap trap;
+    if (x_->context != nullptr) {
+        if (glXGetCurrentContext() == x_->context) {
+            glXMakeCurrent(display, None, nullptr);
+        }
+        glXDestroyContext(display, x_->context);
+    }
+    if (x_->window != 0) {
+        XDestroyWindow(display, x_->window);
+    }
+    if (x_->colormap != 0) {
+        XFreeColormap(display, x_->colormap);
+    }
+    trap.Failed();
+}
+
+bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferKeeping keeping) {
+    Display* display = x_->display;
+    if (display == nullptr || x_->window != 0) {
+        return false;
+    }
+    const int screen = DefaultScreen(display);
+    int count = 0;
+    GLXFBConfig* configs = glXGetFBConfigs(display, screen, &count);
+    if (configs == nullptr) {
+        return false;
+    }
+    const bool swapMethodKnown = HasExtension(display, "GLX_OML_swap_method");
+    std::vector<FrameBufferTraits> traits;
+    traits.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        traits.push_back(TraitsOf(display, configs[i], swapMethodKnown));
+    }
+    const int chosen = ChooseFrameBuffer(traits, request, DefaultDepth(display, screen),
+                                         keeping == BackBufferKeeping::PreferSwapCopy);
+    if (chosen >= 0) {
+        x_->config = configs[chosen];
+        x_->swapCopies =
+            traits[size_t(chosen)].swapCopies && keeping == BackBufferKeeping::PreferSwapCopy;
+    }
+    XFree(configs);
+    x_->bufferAgeKnown = HasExtension(display, "GLX_EXT_buffer_age");
+    if (chosen < 0) {
+        return false;
+    }
+
+    XVisualInfo* visual = glXGetVisualFromFBConfig(display, x_->config);
+    if (visual == nullptr) {
+        return false;
+    }
+    const Window parent = control_.NativeWindow();
+    {
+        XErrorTrap trap;
+        x_->colormap =
+            XCreateColormap(display, RootWindow(display, screen), visual->visual, AllocNone);
+        if (trap.Failed()) {
+            x_->colormap = 0;
+        }
+    }
+    if (x_->colormap != 0) {
+        XErrorTrap trap;
+        XSetWindowAttributes attributes{};
+        attributes.colormap = x_->colormap;
+        attributes.border_pixel = 0;
+        // No background: until the first swap, the parent's picture shows through unchanged.
+        attributes.background_pixmap = None;
+        attributes.event_mask = 0;
+        x_->window = XCreateWindow(
+            display, parent, 0, 0, unsigned(std::max(1, control_.ClientWidth())),
+            unsigned(std::max(1, control_.ClientHeight())), 0, visual->depth, InputOutput,
+            visual->visual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
+        if (trap.Failed()) {
+            // The id was handed out although the server refused the window; forget it.
+            x_->window = 0;
+        }
+    }
+    XFree(visual);
+    return x_->window != 0;
+}
+
+bool GlContext::CreateContext() {
+    if (x_->window == 0 || x_->context != nullptr) {
+        return false;
+    }
+    XErrorTrap trap;
+    x_->context = glXCreateNewContext(x_->display, x_->config, GLX_RGBA_TYPE, nullptr, True);
+    if (trap.Failed() && x_->context != nullptr) {
+        glXDestroyContext(x_->display, x_->context);
+        x_->context = nullptr;
+    }
+    return x_->context != nullptr;
+}
+
+bool GlContext::MakeCurrent() {
+    if (x_->context == nullptr) {
+        return false;
+    }
+    XErrorTrap trap;
+    const bool made = glXMakeCurrent(x_->display, x_->window, x_->context) == True;
+    return !trap.Failed() && made;
+}
+
+void GlContext::Resize(int width, int height) {
+    if (x_->window == 0) {
+        return;
+    }
+    XResizeWindow(x_->display, x_->window, unsigned(std::max(1, width)),
+                  unsigned(std::max(1, height)));
+    // The driver reads the drawable's size from the server; let it see the new one.
+    XSync(x_->display, False);
+}
+
+bool GlContext::SwapBuffers() {
+    if (x_->context == nullptr) {
+        return false;
+    }
+    if (!x_->mapped) {
+        XMapWindow(x_->display, x_->window);
+        XSync(x_->display, False);
+        x_->mapped = true;
+    }
+    if (x_->swapCopies) {
+        glXSwapBuffers(x_->display, x_->window);
+        return true;
+    }
+    // The back buffer may come back undefined; keep the frame so drawing over it goes on.
+    SaveBackBuffer();
+    glXSwapBuffers(x_->display, x_->window);
+    unsigned int age = 0;
+    if (x_->bufferAgeKnown) {
+        glXQueryDrawable(x_->display, x_->window, GLX_BACK_BUFFER_AGE_EXT, &age);
+    }
+    // An age of 1 means the back buffer still holds the frame just shown.
+    if (age != 1) {
+        RestoreBackBuffer();
+    }
+    return true;
+}
+
+void GlContext::SaveBackBuffer() {
+    x_->savedWidth = std::max(1, control_.ClientWidth());
+    x_->savedHeight = std::max(1, control_.ClientHeight());
+    x_->savedFrame.resize(size_t(x_->savedWidth) * size_t(x_->savedHeight) * 4);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPushAttrib(GL_PIXEL_MODE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, x_->savedWidth, x_->savedHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                 x_->savedFrame.data());
+    glPopAttrib();
+    glPopClientAttrib();
+}
+
+void GlContext::RestoreBackBuffer() {
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    // Only the plain copy of the pixels: no test, blend or texture may change them.
+    for (GLenum capability :
+         {GL_DEPTH_TEST, GL_BLEND, GL_TEXTURE_1D, GL_TEXTURE_2D, GL_LIGHTING, GL_FOG, GL_ALPHA_TEST,
+          GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_COLOR_LOGIC_OP, GL_DITHER}) {
+        glDisable(capability);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPixelZoom(1.0f, 1.0f);
+    glPixelTransferf(GL_RED_SCALE, 1.0f);
+    glPixelTransferf(GL_GREEN_SCALE, 1.0f);
+    glPixelTransferf(GL_BLUE_SCALE, 1.0f);
+    glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glViewport(0, 0, x_->savedWidth, x_->savedHeight);
+    glDrawBuffer(GL_BACK);
+    glRasterPos2f(-1.0f, -1.0f);
+    glDrawPixels(x_->savedWidth, x_->savedHeight, GL_RGBA, GL_UNSIGNED_BYTE, x_->savedFrame.data());
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+    glPopClientAttrib();
+}
+
+bool GlContext::SwapKeepsBackBuffer() const {
+    return x_->swapCopies;
+}
+
+GlContext::Proc GlContext::GetProcAddress(const char* name) {
+    return glXGetProcAddress(reinterpret_cast<const GLubyte*>(name));
+}
+
+}  // namespace platform

@@ -1,0 +1,300 @@
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/DisplayModes.h"
+#include "platform/XDisplay.h"
+
+namespace platform {
+
+namespace {
+
+struct FreeResources {
+    void operator()(XRRScreenResources* r) const { XRRFreeScreenResources(r); }
+};
+struct FreeOutputInfo {
+    void operator()(XRROutputInfo* o) const { XRRFreeOutputInfo(o); }
+};
+struct FreeCrtcInfo {
+    void operator()(XRRCrtcInfo* c) const { XRRFreeCrtcInfo(c); }
+};
+using Resources = std::unique_ptr<XRRScreenResources, FreeResources>;
+using OutputInfo = std::unique_ptr<XRROutputInfo, FreeOutputInfo>;
+using CrtcInfo = std::unique_ptr<XRRCrtcInfo, FreeCrtcInfo>;
+
+// Refresh rate in whole hertz from the mode's timings; 0 when they do not say.
+uint32_t RefreshRate(const XRRModeInfo& mode) {
+    const double pixelsPerFrame = double(mode.hTotal) * double(mode.vTotal);
+    if (mode.dotClock == 0 || pixelsPerFrame == 0) {
+        return 0;
+    }
+    return static_cast<uint32_t>(std::lround(double(mode.dotClock) / pixelsPerFrame));
+}
+
+const XRRModeInfo* FindModeInfo(const XRRScreenResources& resources, RRMode id) {
+    for (int i = 0; i < resources.nmode; ++i) {
+        if (resources.modes[i].id == id) {
+            return &resources.modes[i];
+        }
+    }
+    return nullptr;
+}
+
+// One CRTC's whole configuration, as it is set and as it is restored.
+struct CrtcConfig {
+    RRCrtc crtc = 0;
+    int x = 0;
+    int y = 0;
+    RRMode mode = 0;
+    Rotation rotation = RR_Rotate_0;
+    std::vector<RROutput> outputs;
+};
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    int widthMm = 0;
+    int heightMm = 0;
+};
+
+class XrandrDisplayModes : public DisplayModeDriver {
+  public:
+    XrandrDisplayModes() = default;
+
+    std::vector<DisplayMode> Modes() override {
+        std::vector<DisplayMode> modes;
+        Resources resources = Load();
+        if (!resources) {
+            return modes;
+        }
+        OutputInfo output = PrimaryOutput(*resources);
+        if (!output) {
+            return modes;
+        }
+        const uint32_t bitsPerPixel = RootBitsPerPixel();
+        for (int i = 0; i < output->nmode; ++i) {
+            if (const XRRModeInfo* info = FindModeInfo(*resources, output->modes[i])) {
+                modes.push_back(
+                    DisplayMode{info->width, info->height, bitsPerPixel, RefreshRate(*info)});
+            }
+        }
+        return modes;
+    }
+
+    bool Change(const DisplayMode& wanted) override {
+        Resources resources = Load();
+        if (!resources) {
+            return false;
+        }
+        RROutput outputId = 0;
+        OutputInfo output = PrimaryOutput(*resources, &outputId);
+        if (!output || output->crtc == 0) {
+            return false;
+        }
+        // The first listed mode with these values, as Modes() listed it.
+        const uint32_t bitsPerPixel = RootBitsPerPixel();
+        RRMode modeId = 0;
+        const XRRModeInfo* modeInfo = nullptr;
+        for (int i = 0; i < output->nmode && modeInfo == nullptr; ++i) {
+            const XRRModeInfo* info = FindModeInfo(*resources, output->modes[i]);
+            if (info != nullptr && info->width == wanted.width && info->height == wanted.height &&
+                RefreshRate(*info) == wanted.refreshRate && bitsPerPixel == wanted.bitsPerPixel) {
+                modeId = output->modes[i];
+                modeInfo = info;
+            }
+        }
+        if (modeInfo == nullptr) {
+            return false;
+        }
+        CrtcConfig current;
+        if (!ReadCrtc(*resources, output->crtc, current)) {
+            return false;
+        }
+        if (!saved_) {
+            original_ = current;
+            originalSize_ = CurrentScreenSize();
+            saved_ = true;
+        }
+        CrtcConfig next = current;
+        next.mode = modeId;
+        const bool sideways = (current.rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0;
+        const int width = sideways ? int(modeInfo->height) : int(modeInfo->width);
+        const int height = sideways ? int(modeInfo->width) : int(modeInfo->height);
+        return Apply(next, FittingScreenSize(*resources, output->crtc, next, width, height));
+    }
+
+    void RestoreDefault() override {
+        if (!saved_) {
+            return;
+        }
+        Apply(original_, originalSize_);
+    }
+
+  private:
+    // Binds to the toolkit's display when it is first needed, so the driver may be made
+    // before the display is open.
+    Resources Load() {
+        if (display_ == nullptr) {
+            display_ = XDisplay();
+            if (display_ == nullptr) {
+                return nullptr;
+            }
+            root_ = DefaultRootWindow(display_);
+            int eventBase = 0;
+            int errorBase = 0;
+            available_ = XRRQueryExtension(display_, &eventBase, &errorBase);
+        }
+        if (!available_) {
+            return nullptr;
+        }
+        return Resources(XRRGetScreenResources(display_, root_));
+    }
+
+    // The primary output, or the first connected one when no primary is set.
+    OutputInfo PrimaryOutput(const XRRScreenResources& resources, RROutput* id = nullptr) {
+        const RROutput primary = XRRGetOutputPrimary(display_, root_);
+        if (primary != 0) {
+            OutputInfo info(
+                XRRGetOutputInfo(display_, const_cast<XRRScreenResources*>(&resources), primary));
+            if (info && info->connection == RR_Connected) {
+                if (id != nullptr) {
+                    *id = primary;
+                }
+                return info;
+            }
+        }
+        for (int i = 0; i < resources.noutput; ++i) {
+            OutputInfo info(XRRGetOutputInfo(display_, const_cast<XRRScreenResources*>(&resources),
+                                             resources.outputs[i]));
+            if (info && info->connection == RR_Connected) {
+                if (id != nullptr) {
+                    *id = resources.outputs[i];
+                }
+                return info;
+            }
+        }
+        return nullptr;
+    }
+
+    uint32_t RootBitsPerPixel() {
+        const int depth = DefaultDepth(display_, DefaultScreen(display_));
+        int count = 0;
+        XPixmapFormatValues* formats = XListPixmapFormats(display_, &count);
+        uint32_t bits = uint32_t(depth);
+        for (int i = 0; i < count; ++i) {
+            if (formats[i].depth == depth) {
+                bits = uint32_t(formats[i].bits_per_pixel);
+            }
+        }
+        if (formats != nullptr) {
+            XFree(formats);
+        }
+        return bits;
+    }
+
+    bool ReadCrtc(const XRRScreenResources& resources, RRCrtc crtc, CrtcConfig& config) {
+        CrtcInfo info(XRRGetCrtcInfo(display_, const_cast<XRRScreenResources*>(&resources), crtc));
+        if (!info) {
+            return false;
+        }
+        config.crtc = crtc;
+        config.x = info->x;
+        config.y = info->y;
+        config.mode = info->mode;
+        config.rotation = info->rotation;
+        config.outputs.assign(info->outputs, info->outputs + info->noutput);
+        return true;
+    }
+
+    // The size in pixels comes from the server: Xlib's copy is only updated by events that
+    // the toolkit may not have read yet.
+    ScreenSize CurrentScreenSize() {
+        const int screen = DefaultScreen(display_);
+        ScreenSize size{DisplayWidth(display_, screen), DisplayHeight(display_, screen),
+                        DisplayWidthMM(display_, screen), DisplayHeightMM(display_, screen)};
+        Window root = 0;
+        int x = 0;
+        int y = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        if (XGetGeometry(display_, root_, &root, &x, &y, &width, &height, &border, &depth)) {
+            size.width = int(width);
+            size.height = int(height);
+        }
+        return size;
+    }
+
+    // The screen that holds every enabled CRTC once `changed` shows a `width` × `height` mode,
+    // with the physical size scaled so the dots per millimetre stay as they were.
+    ScreenSize FittingScreenSize(const XRRScreenResources& resources, RRCrtc changed,
+                                 const CrtcConfig& next, int width, int height) {
+        int right = next.x + width;
+        int bottom = next.y + height;
+        for (int i = 0; i < resources.ncrtc; ++i) {
+            if (resources.crtcs[i] == changed) {
+                continue;
+            }
+            CrtcInfo info(XRRGetCrtcInfo(display_, const_cast<XRRScreenResources*>(&resources),
+                                         resources.crtcs[i]));
+            if (info && info->mode != 0) {
+                right = std::max(right, info->x + int(info->width));
+                bottom = std::max(bottom, info->y + int(info->height));
+            }
+        }
+        const ScreenSize now = CurrentScreenSize();
+        ScreenSize size{right, bottom, now.widthMm, now.heightMm};
+        if (now.width > 0 && now.height > 0) {
+            size.widthMm = std::max(1, now.widthMm * right / now.width);
+            size.heightMm = std::max(1, now.heightMm * bottom / now.height);
+        }
+        return size;
+    }
+
+    // Sets the CRTC and the screen size. The screen first grows to hold both the old and the
+    // new picture, because the server refuses a screen smaller than an enabled CRTC.
+    bool Apply(const CrtcConfig& config, const ScreenSize& size) {
+        XErrorTrap trap;
+        const ScreenSize now = CurrentScreenSize();
+        const int growWidth = std::max(now.width, size.width);
+        const int growHeight = std::max(now.height, size.height);
+        if (growWidth != now.width || growHeight != now.height) {
+            XRRSetScreenSize(display_, root_, growWidth, growHeight,
+                             std::max(now.widthMm, size.widthMm),
+                             std::max(now.heightMm, size.heightMm));
+        }
+        Resources resources = Load();
+        if (!resources) {
+            return false;
+        }
+        const Status status = XRRSetCrtcConfig(
+            display_, resources.get(), config.crtc, resources->timestamp, config.x, config.y,
+            config.mode, config.rotation, const_cast<RROutput*>(config.outputs.data()),
+            int(config.outputs.size()));
+        if (status == RRSetConfigSuccess &&
+            (size.width != growWidth || size.height != growHeight)) {
+            XRRSetScreenSize(display_, root_, size.width, size.height, size.widthMm, size.heightMm);
+        }
+        return !trap.Failed() && status == RRSetConfigSuccess;
+    }
+
+    Display* display_ = nullptr;
+    Window root_ = 0;
+    bool available_ = false;
+    bool saved_ = false;
+    CrtcConfig original_;
+    ScreenSize originalSize_;
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayModeDriver> OpenXrandrDisplayModes() {
+    return std::make_unique<XrandrDisplayModes>();
+}
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+// GoogleTest goes first: the X headers define macros that clash with its names.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gfx/GLV.h"
+#include "platform/GlContext.h"
+#include "platform/PixelFormat.h"
+#include "tests/gfx/GlTestHelpers.h"
+#include "tests/gfx/TestWindow.h"
+
+namespace {
+
+using namespace gfxtest;
+using platform::FrameBufferTraits;
+
+// A double-buffered window configuration on the 24-bit screen visual with the given buffers.
+FrameBufferTraits Config(int depthBits, int stencilBits, bool swapCopies = true) {
+    FrameBufferTraits t;
+    t.windowDrawable = true;
+    t.rgba = true;
+    t.hasVisual = true;
+    t.doubleBuffer = true;
+    t.colorBits = 32;
+    t.depthBits = depthBits;
+    t.stencilBits = stencilBits;
+    t.visualDepth = 24;
+    t.swapCopies = swapCopies;
+    return t;
+}
+
+template <typename Change>
+FrameBufferTraits With(FrameBufferTraits t, Change change) {
+    change(t);
+    return t;
+}
+
+struct ChooseCase {
+    const char* name;
+    int flags;
+    std::vector<FrameBufferTraits> configs;
+    int expected;
+};
+
+class ChooseFrameBufferTest : public testing::TestWithParam<ChooseCase> {};
+
+TEST_P(ChooseFrameBufferTest, PicksTheClosestConfiguration) {
+    const ChooseCase& c = GetParam();
+    EXPECT_EQ(platform::ChooseFrameBuffer(c.configs, RequestedPixelFormat(c.flags), 24),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChooseFrameBufferTest,
+    testing::Values(
+        ChooseCase{"ExactDepth", 1, {Config(16, 0), Config(24, 0), Config(32, 0)}, 2},
+        ChooseCase{
+            "DeepestDepthWhen32IsMissing", 1, {Config(16, 0), Config(24, 8), Config(0, 0)}, 1},
+        ChooseCase{"NoDepthBufferStillFits", 1, {Config(0, 0)}, 0},
+        ChooseCase{"NoStencilWhenNoneAsked", 1, {Config(32, 8), Config(32, 0)}, 1},
+        ChooseCase{"StencilWhenAsked", 3, {Config(32, 0), Config(24, 8)}, 1},
+        ChooseCase{"StencilAskedButMissing", 3, {Config(16, 0), Config(32, 0)}, 1},
+        ChooseCase{"SwapThatKeepsTheBackBuffer", 1, {Config(32, 0, false), Config(32, 0, true)}, 1},
+        ChooseCase{"ScreenVisualOverDeeperOne",
+                   1,
+                   {With(Config(32, 0), [](auto& t) { t.visualDepth = 32; }), Config(24, 0)},
+                   1},
+        ChooseCase{"FastOverSlow",
+                   1,
+                   {With(Config(32, 0), [](auto& t) { t.slow = true; }), Config(24, 0)},
+                   1},
+        ChooseCase{"NoMultisampling",
+                   1,
+                   {With(Config(32, 0), [](auto& t) { t.samples = 4; }), Config(32, 0)},
+                   1},
+        ChooseCase{"NearestColourDepth",
+                   1,
+                   {With(Config(32, 0), [](auto& t) { t.colorBits = 24; }), Config(32, 0)},
+                   1},
+        ChooseCase{"SingleBufferedAsked",
+                   0,
+                   {Config(32, 0), With(Config(16, 0), [](auto& t) { t.doubleBuffer = false; })},
+                   1},
+        ChooseCase{"OnlySingleBufferedOffered",
+                   1,
+                   {With(Config(32, 0), [](auto& t) { t.doubleBuffer = false; })},
+                   -1},
+        ChooseCase{"NoVisual", 1, {With(Config(32, 0), [](auto& t) { t.hasVisual = false; })}, -1},
+        ChooseCase{"NotForWindows",
+                   1,
+                   {With(Config(32, 0), [](auto& t) { t.windowDrawable = false; })},
+                   -1},
+        ChooseCase{"Nothing", 1, {}, -1}),
+    [](const testing::TestParamInfo<ChooseCase>& info) { return std::string(info.param.name); });
+
+class GlContextOnWindow : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(HaveDisplay()) << "these tests need X"; }
+};
+
+// Two frames drawn over each other, each presented; both must survive in the back buffer and
+// be on the screen.
+void ExpectFramesAccumulate(platform::GlContext& context, TestWindow& window) {
+    glViewport(0, 0, window.ClientWidth(), window.ClientHeight());
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    FillRect(-1, 0, 0, 1, 0);
+    ASSERT_TRUE(context.SwapBuffers());
+    FillRect(0, 1, 1, 1, 0);
+    ASSERT_TRUE(context.SwapBuffers());
+    EXPECT_EQ(BackPixel(20, 30), (std::array<GLubyte, 3>{0, 255, 0}));
+    EXPECT_EQ(BackPixel(140, 30), (std::array<GLubyte, 3>{255, 255, 0}));
+    glFinish();
+    const Window child = ChildOf(window.NativeWindow());
+    EXPECT_EQ(ShownPixel(child, 20, 30), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(ShownPixel(child, 140, 30), (std::array<int, 3>{255, 255, 0}));
+}
+
+TEST_F(GlContextOnWindow, PrefersASwapThatKeepsTheBackBuffer) {
+    TestWindow window(160, 60);
+    platform::GlContext context(window);
+    ASSERT_TRUE(context.SetPixelFormat(RequestedPixelFormat(1)));
+    ASSERT_TRUE(context.CreateContext());
+    ASSERT_TRUE(context.MakeCurrent());
+    // Mesa offers copying swaps; the choice must find them.
+    EXPECT_TRUE(context.SwapKeepsBackBuffer());
+    ExpectFramesAccumulate(context, window);
+}
+
+TEST_F(GlContextOnWindow, SavingAndRestoringKeepsTheBackBufferToo) {
+    TestWindow window(160, 60);
+    platform::GlContext context(window);
+    ASSERT_TRUE(context.SetPixelFormat(RequestedPixelFormat(1),
+                                       platform::GlContext::BackBufferKeeping::SaveAndRestore));
+    ASSERT_TRUE(context.CreateContext());
+    ASSERT_TRUE(context.MakeCurrent());
+    EXPECT_FALSE(context.SwapKeepsBackBuffer());
+    // The restore must not disturb the drawing state of the caller.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDisable(GL_BLEND);
+    ExpectFramesAccumulate(context, window);
+    GLint blendDst = 0;
+    glGetIntegerv(GL_BLEND_DST, &blendDst);
+    EXPECT_EQ(blendDst, GL_ONE);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+TEST_F(GlContextOnWindow, StepsOutOfOrderFailWithoutHarm) {
+    TestWindow window(160, 60);
+    platform::GlContext context(window);
+    EXPECT_FALSE(context.CreateContext());
+    EXPECT_FALSE(context.MakeCurrent());
+    EXPECT_FALSE(context.SwapBuffers());
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// Runs on the Xorg dummy server (tools/with-xorg-dummy), whose modes can really be switched.
+// GoogleTest goes first: the X headers define macros that clash with its names.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/GLV.h"
+#include "gfx/InitGraphics.h"
+#include "platform/DisplayModes.h"
+#include "platform/XDisplay.h"
+#include "tests/gfx/TestWindow.h"
+
+namespace {
+
+// What the server itself says about the primary output, on a connection of its own.
+struct ServerView {
+    std::string outputName;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int modeWidth = 0;
+    int modeHeight = 0;
+    double refresh = 0;
+};
+
+ServerView AskTheServer() {
+    ServerView view;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return view;
+    }
+    Window root = DefaultRootWindow(display);
+    XRRScreenResources* resources = XRRGetScreenResources(display, root);
+    RROutput primary = XRRGetOutputPrimary(display, root);
+    if (resources != nullptr && primary != 0) {
+        XRROutputInfo* output = XRRGetOutputInfo(display, resources, primary);
+        view.outputName = output->name;
+        if (output->crtc != 0) {
+            XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, output->crtc);
+            view.modeWidth = int(crtc->width);
+            view.modeHeight = int(crtc->height);
+            for (int i = 0; i < resources->nmode; ++i) {
+                const XRRModeInfo& m = resources->modes[i];
+                if (m.id == crtc->mode) {
+                    view.refresh = double(m.dotClock) / (double(m.hTotal) * m.vTotal);
+                }
+            }
+            XRRFreeCrtcInfo(crtc);
+        }
+        XRRFreeOutputInfo(output);
+    }
+    if (resources != nullptr) {
+        XRRFreeScreenResources(resources);
+    }
+    Window ignoredRoot = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    XGetGeometry(display, root, &ignoredRoot, &x, &y, &width, &height, &border, &depth);
+    view.screenWidth = int(width);
+    view.screenHeight = int(height);
+    XCloseDisplay(display);
+    return view;
+}
+
+int IndexOf(const std::vector<DisplayMode>& modes, const DisplayMode& mode) {
+    auto found = std::find(modes.begin(), modes.end(), mode);
+    return found == modes.end() ? -1 : int(found - modes.begin());
+}
+
+class XrandrOnDummyServer : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(platform::OpenDisplay(error)) << error;
+        if (AskTheServer().outputName.rfind("DUMMY", 0) != 0) {
+            GTEST_SKIP() << "not on the Xorg dummy server; run under tools/with-xorg-dummy";
+        }
+        const ServerView start = AskTheServer();
+        ASSERT_EQ(start.modeWidth, 1280) << "the server must start in its first mode";
+        ASSERT_EQ(start.modeHeight, 1024);
+        driver = platform::OpenXrandrDisplayModes();
+    }
+    void TearDown() override {
+        // Leave the server as the next test expects it, whatever happened here.
+        if (driver) {
+            driver->RestoreDefault();
+        }
+    }
+
+    std::unique_ptr<platform::DisplayModeDriver> driver;
+};
+
+TEST_F(XrandrOnDummyServer, ListsTheConfiguredModesInTheServersOrderWithTheirRates) {
+    const std::vector<DisplayMode> modes = driver->Modes();
+    const int m1280 = IndexOf(modes, {1280, 1024, 32, 60});
+    const int m1024at75 = IndexOf(modes, {1024, 768, 32, 75});
+    const int m1024at60 = IndexOf(modes, {1024, 768, 32, 60});
+    const int m800 = IndexOf(modes, {800, 600, 32, 60});
+    EXPECT_EQ(m1280, 0);
+    EXPECT_GT(m1024at75, m1280);
+    EXPECT_GT(m1024at60, m1024at75);
+    EXPECT_GT(m800, m1024at60);
+    for (const DisplayMode& mode : modes) {
+        EXPECT_EQ(mode.bitsPerPixel, 32u);
+        EXPECT_GT(mode.refreshRate, 0u);
+    }
+}
+
+TEST_F(XrandrOnDummyServer, ChangesTheRealDisplayAndRestoresTheDesktopMode) {
+    ASSERT_TRUE(driver->Change({1024, 768, 32, 75}));
+    ServerView now = AskTheServer();
+    EXPECT_EQ(now.modeWidth, 1024);
+    EXPECT_EQ(now.modeHeight, 768);
+    EXPECT_EQ(std::lround(now.refresh), 75);
+    EXPECT_EQ(now.screenWidth, 1024);
+    EXPECT_EQ(now.screenHeight, 768);
+
+    // A second change still restores to the desktop's mode, not to the first change's.
+    ASSERT_TRUE(driver->Change({800, 600, 32, 60}));
+    now = AskTheServer();
+    EXPECT_EQ(now.modeWidth, 800);
+    EXPECT_EQ(now.screenHeight, 600);
+
+    driver->RestoreDefault();
+    now = AskTheServer();
+    EXPECT_EQ(now.modeWidth, 1280);
+    EXPECT_EQ(now.modeHeight, 1024);
+    EXPECT_EQ(std::lround(now.refresh), 60);
+    EXPECT_EQ(now.screenWidth, 1280);
+    EXPECT_EQ(now.screenHeight, 1024);
+}
+
+TEST_F(XrandrOnDummyServer, RestoringWithoutAChangeAndUnlistedModesTouchNothing) {
+    driver->RestoreDefault();
+    EXPECT_FALSE(driver->Change({1600, 1200, 32, 60}));
+    EXPECT_FALSE(driver->Change({1024, 768, 16, 75}));
+    const ServerView now = AskTheServer();
+    EXPECT_EQ(now.modeWidth, 1280);
+    EXPECT_EQ(now.screenWidth, 1280);
+}
+
+TEST_F(XrandrOnDummyServer, InitGraphicsSwitchesTheModeAndTheViewDrawsOnIt) {
+    gfxtest::TestWindow window(1280, 1024);
+    HardwareRequirements requirements;
+    requirements.requiredExtensions = {"GL_ARB_multitexture"};
+    std::unique_ptr<GLV> glView;
+    int32_t score = 0;
+    // The real clock measurement: one second.
+    ASSERT_TRUE(
+        InitGraphics(glView, window, requirements, DisplayMode{1024, 768, 32, 60}, score, *driver));
+    ServerView now = AskTheServer();
+    EXPECT_EQ(now.modeWidth, 1024);
+    EXPECT_EQ(std::lround(now.refresh), 60);
+    EXPECT_EQ(window.ClientWidth(), 1024);
+    EXPECT_EQ(window.ClientHeight(), 768);
+    ASSERT_NE(glView, nullptr);
+    EXPECT_TRUE(glView->Present());
+
+    // Teardown order: the view first, then the display.
+    glView.reset();
+    driver->RestoreDefault();
+    now = AskTheServer();
+    EXPECT_EQ(now.modeWidth, 1280);
+    EXPECT_EQ(now.screenWidth, 1280);
+}
+
+}  // namespace
