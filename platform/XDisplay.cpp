@@ -14,6 +14,13 @@ namespace {
 // Innermost active trap; X error handlers carry no user data. Single-threaded.
 XErrorTrap* activeTrap = nullptr;
 
+int TrapXError(Display*, XErrorEvent* event) {
+    if (activeTrap != nullptr) {
+        activeTrap->Record(event->error_code);
+    }
+    return 0;
+}
+
 int ReportXError(Display* display, XErrorEvent* event) {
     if (activeTrap != nullptr) {
         activeTrap->Record(event->error_code);
@@ -61,12 +68,14 @@ XErrorTrap::XErrorTrap() : previous_(activeTrap) {
         XSync(fl_display, False);
     }
     activeTrap = this;
+    previousHandler_ = XSetErrorHandler(TrapXError);
 }
 
 XErrorTrap::~XErrorTrap() {
     if (fl_display != nullptr) {
         XSync(fl_display, False);
     }
+    XSetErrorHandler(previousHandler_);
     activeTrap = previous_;
 }
 

@@ -13,7 +13,8 @@ bool OpenDisplay(std::string& error);
 // The open display; null before OpenDisplay succeeded.
 Display* XDisplay();
 
-// Collects X protocol errors raised while it lives, instead of printing them.
+// Collects X protocol errors raised while it lives, instead of printing them. It installs its
+// own handler, so it works whoever opened the display, and puts the previous one back.
 class XErrorTrap {
   public:
     XErrorTrap();
@@ -34,6 +35,7 @@ class XErrorTrap {
 
   private:
     XErrorTrap* previous_;
+    int (*previousHandler_)(Display*, XErrorEvent*) = nullptr;
     int errorCode_ = 0;
 };
 

@@ -23,6 +23,8 @@ class GroupBox : public Fl_Group {
   public:
     GroupBox(int x, int y, int w, int h, const char* caption) : Fl_Group(x, y, w, h) {
         copy_label(caption);
+        // The caption is drawn into the frame below, not outside the box by the parent.
+        align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
         box(FL_NO_BOX);
         labelsize(kDialogFontSize);
     }
@@ -56,8 +58,9 @@ class Link : public Fl_Box {
         fl_font(labelfont(), labelsize());
         int textWidth = int(fl_width(label()));
         int left = x() + (w() - textWidth) / 2;
+        int baseline = y() + (h() - fl_height()) / 2 + fl_height() - fl_descent();
         fl_color(labelcolor());
-        fl_line(left, y() + h() - 2, left + textWidth, y() + h() - 2);
+        fl_line(left, baseline + 1, left + textWidth, baseline + 1);
     }
     int handle(int event) override {
         switch (event) {
@@ -138,7 +141,8 @@ SettingsDialog::SettingsDialog(Fl_Window& window, const std::string& webAddress,
     w.groupBox1 = new GroupBox(8, 8, 265, 89, "Hardware Settings");
     w.label1 = new Fl_Box(8 + 8, 8 + 27, 50, 13, "Resolution");
     w.label1->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-    w.label1->labelsize(kDialogFontSize);
+    // The design gives the caption 50 pixels; a point less keeps it clear of the list.
+    w.label1->labelsize(kDialogFontSize - 1);
     w.res = new Fl_Input_Choice(8 + 64, 8 + 24, 193, 21);
     w.res->textsize(kDialogFontSize);
     w.res->menubutton()->textsize(kDialogFontSize);
@@ -163,6 +167,10 @@ SettingsDialog::SettingsDialog(Fl_Window& window, const std::string& webAddress,
 
     w.panel1->end();
     w.panel1->hide();
+    // Controls keep their designed places when the window's height changes; FitHeight moves
+    // the ones anchored to the bottom.
+    w.panel1->resizable(nullptr);
+    window.resizable(nullptr);
     window.end();
 
     AddResolutionItem("desktop resolution");
