@@ -1,0 +1,40 @@
+// The process's own intro behind the free functions runs once per process: this is the only
+// test in the program that touches it.
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "intro/LogoIntro.h"
+
+namespace {
+
+using intro_test::CurrentTempFolder;
+using intro_test::GlStateSnapshot;
+using intro_test::GlWindow;
+
+TEST(ProcessIntroTest, PlaysOnceWithTheInjectedClockAndEndsForGood) {
+    ASSERT_TRUE(GlWindow::DisplayReady());
+    CurrentTempFolder folder;
+    GlWindow gl;
+    intro_test::WriteLogoDat(intro_test::kAllIntroImages);
+    const GlStateSnapshot before = GlStateSnapshot::Take();
+
+    uint32_t now = 70000;
+    SetIntroTickSource([&now] { return now; });
+    InitIntro(gl.view);
+
+    // T: 0.01, then 1, 2, ... 10 in 1.2-second steps; the frame at 11 ends it.
+    std::vector<int> results;
+    results.push_back(RenderIntroFrame());
+    now += 1188;
+    for (int frame = 0; frame < 11; ++frame) {
+        results.push_back(RenderIntroFrame());
+        now += 1200;
+    }
+    const std::vector<int> expected = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
+    EXPECT_EQ(results, expected);
+    EXPECT_EQ(GlStateSnapshot::Take(), before);
+    EXPECT_EQ(RenderIntroFrame(), 0);  // ended is final
+}
+
+}  // namespace

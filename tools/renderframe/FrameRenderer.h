@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/renderframe/RenderOptions.h"
+
+// The picture of one frame, RGB bytes with the bottom row first.
+struct RenderedFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// The intro's tick count at a frame: 1000/60 ms per frame, never 0 (which would read as "no
+// frame yet").
+uint32_t SteppedTick(int frame);
+
+// Draws frames 1 to options.frame in a window of the given size and reads the last one back.
+// The data folder must be the current folder already. Throws when the intro ends earlier.
+RenderedFrame RenderFrameOffScreen(const RenderOptions& options);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes 8-bit RGB pixels as a PNG file. `rgb` holds `height` rows of `width` pixels, the bottom
+// row first, as glReadPixels returns them. Throws with the path in the message.
+void WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);

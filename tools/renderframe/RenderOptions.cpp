@@ -1,0 +1,69 @@
+#include "tools/renderframe/RenderOptions.h"
+
+#include <stdexcept>
+
+const char* const kRenderUsage =
+    "usage: quindle-render --intro|--effect --frame N --out FILE.png [--size WxH] [--data DIR]\n"
+    "  Draws frame N (from 1) off screen. The intro's clock steps 1000/60 ms per frame, so the\n"
+    "  picture is the same on every run; it reads logo.dat from DIR (default: current folder).\n"
+    "  Needs an X display with GLX (tools/with-xvfb); the window must fit on the screen.\n";
+
+namespace {
+
+int PositiveNumber(const std::string& text, const std::string& what) {
+    size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || value <= 0) {
+        throw std::runtime_error(what + " must be a positive number, not \"" + text + "\"");
+    }
+    return value;
+}
+
+}  // namespace
+
+RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
+    RenderOptions options;
+    bool showGiven = false;
+    for (size_t n = 0; n < arguments.size(); ++n) {
+        const std::string& option = arguments[n];
+        auto value = [&]() -> const std::string& {
+            if (n + 1 >= arguments.size()) {
+                throw std::runtime_error(option + " needs a value");
+            }
+            return arguments[++n];
+        };
+        if (option == "--intro" || option == "--effect") {
+            options.show =
+                option == "--intro" ? RenderOptions::Show::Intro : RenderOptions::Show::Effect;
+            showGiven = true;
+        } else if (option == "--frame") {
+            options.frame = PositiveNumber(value(), "--frame");
+        } else if (option == "--size") {
+            const std::string& size = value();
+            const size_t x = size.find('x');
+            if (x == std::string::npos) {
+                throw std::runtime_error("--size must look like 640x480, not \"" + size + "\"");
+            }
+            options.width = PositiveNumber(size.substr(0, x), "the width");
+            options.height = PositiveNumber(size.substr(x + 1), "the height");
+        } else if (option == "--out") {
+            options.outPath = value();
+        } else if (option == "--data") {
+            options.dataFolder = value();
+        } else {
+            throw std::runtime_error("unknown option \"" + option + "\"");
+        }
+    }
+    if (!showGiven) {
+        throw std::runtime_error("say --intro or --effect");
+    }
+    if (options.outPath.empty()) {
+        throw std::runtime_error("say where the picture goes with --out");
+    }
+    return options;
+}

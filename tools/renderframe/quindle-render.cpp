@@ -1,0 +1,36 @@
+// quindle-render: one frame of the intro or the quad-cloud effect, drawn off screen into a PNG
+// picture, for documentation and for comparing pictures between builds.
+//   quindle-render --intro|--effect --frame N --out FILE.png [--size WxH] [--data DIR]
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/renderframe/FrameRenderer.h"
+#include "tools/renderframe/PngFile.h"
+#include "tools/renderframe/RenderOptions.h"
+
+int main(int argc, char** argv) {
+    RenderOptions options;
+    try {
+        options = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& error) {
+        std::cerr << "quindle-render: " << error.what() << "\n" << kRenderUsage;
+        return 2;
+    }
+    try {
+        // The picture's path is taken before the data folder becomes the current folder.
+        const std::string outPath = std::filesystem::absolute(options.outPath).string();
+        if (!options.dataFolder.empty()) {
+            std::filesystem::current_path(options.dataFolder);
+        }
+        const RenderedFrame picture = RenderFrameOffScreen(options);
+        WritePng(outPath, picture.width, picture.height, picture.rgb);
+    } catch (const std::exception& error) {
+        std::cerr << "quindle-render: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
