@@ -1,0 +1,134 @@
+#include "shell/host/HostRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "gfx/GLV.h"
+#include "intro/LogoIntro.h"
+#include "platform/Clock.h"
+#include "platform/HostWindow.h"
+#include "platform/Signals.h"
+#include "platform/TextBadge.h"
+#include "platform/XDisplay.h"
+#include "saver/Saver.h"
+#include "saver/SaverModule.h"
+#include "shell/DataFolder.h"
+#include "shell/FrameLoop.h"
+#include "shell/ShellState.h"
+#include "shell/host/FrameRate.h"
+#include "shell/host/HostRequirements.h"
+
+namespace {
+
+constexpr int kOwnWindowWidth = 1024;
+constexpr int kOwnWindowHeight = 768;
+
+// Double buffering, no stencil: the view saver mode asks for.
+constexpr int kViewFlags = 1;
+
+std::unique_ptr<platform::HostWindow> OpenTarget(const HostOptions& options) {
+    switch (options.target) {
+        case HostOptions::Target::GivenWindow:
+            return platform::HostWindow::Foreign(options.windowId);
+        case HostOptions::Target::Root:
+            return platform::HostWindow::RootCover();
+        case HostOptions::Target::OwnWindow:
+            break;
+    }
+    return platform::HostWindow::Own(kOwnWindowWidth, kOwnWindowHeight, SaverName());
+}
+
+// The saver turn of the shell's frame loop, bound to the host's view and effect.
+class HostTurns : public SaverTurnTargets {
+  public:
+    explicit HostTurns(ShellState& state) : state_(state) {}
+
+    // The host owns keyboard and focus; the saver never takes them.
+    void FocusWindow() override {}
+    void InitIntro() override { ::InitIntro(*state_.glView); }
+    int RenderIntroFrame() override { return ::RenderIntroFrame(); }
+    void AfterIntro() override { ::AfterIntro(); }
+    void RenderFrame() override { state_.saver->RenderFrame(); }
+
+  private:
+    ShellState& state_;
+};
+
+}  // namespace
+
+void ReportHostError(const std::string& message) {
+    std::fprintf(stderr, "ondrelle-xss: %s\n", message.c_str());
+}
+
+int RunHost(const HostOptions& options) {
+    if (!options.displayName.empty()) {
+        setenv("DISPLAY", options.displayName.c_str(), 1);
+    }
+    std::string error;
+    if (!platform::OpenDisplay(error)) {
+        ReportHostError(error);
+        return 1;
+    }
+    // Without the data folder the intro reports its missing file below, and the effect runs.
+    EnterDataFolder();
+    try {
+        std::unique_ptr<platform::HostWindow> window = OpenTarget(options);
+        ShellState state;
+        state.saverMode = 1;
+        state.glView = std::make_unique<GLV>(*window, kViewFlags);
+        const std::string missing =
+            MissingGlFeature(HostRequirements(), ReadGlLimits(*state.glView));
+        if (!missing.empty()) {
+            ReportHostError(missing + ", which the intro needs");
+            return 1;
+        }
+        state.saver = std::make_unique<Saver>(*state.glView, nullptr, 0);
+
+        std::unique_ptr<platform::TextBadge> fpsBadge;
+        if (options.showFps) {
+            fpsBadge = std::make_unique<platform::TextBadge>(window->NativeWindow());
+        }
+        FrameRateMeter meter(platform::TickCount());
+
+        HostTurns turns(state);
+        bool drawingErrorReported = false;
+        while (!platform::TerminationRequested() && window->Open()) {
+            window->ProcessEvents();
+            if (!window->Open()) {
+                break;
+            }
+            platform::XErrorTrap trap;
+            try {
+                SaverIdleTurn(state, turns);
+            } catch (const std::exception& introError) {
+                // The turn has already given up the intro; the effect follows next turn.
+                ReportHostError(std::string("the intro cannot start: ") + introError.what() +
+                                "; showing the effect without it");
+            }
+            if (fpsBadge && meter.AddFrame(platform::TickCount())) {
+                fpsBadge->Show(FrameRateText(meter.FramesPerSecond()));
+            }
+            if (trap.Failed()) {
+                // A host destroys its window as it ends the run, and the frame in flight fails;
+                // only a failure while the window lives is worth a line.
+                window->ProcessEvents();
+                if (window->Open() && !platform::TerminationRequested() && !drawingErrorReported) {
+                    ReportHostError("X error " + std::to_string(trap.errorCode()) +
+                                    " while drawing a frame");
+                    drawingErrorReported = true;
+                }
+            }
+        }
+        // The effect, then the view, then the window: each goes before what it drew into.
+        fpsBadge.reset();
+        state.saver.reset();
+        state.glView.reset();
+        window.reset();
+        return 0;
+    } catch (const std::exception& failure) {
+        ReportHostError(failure.what());
+        return 1;
+    }
+}

@@ -1,0 +1,29 @@
+// The saver under a Linux screen-saver host: draws the intro and the effect into the window the
+// host names (or the root window, or a window of its own) until the host ends it with a signal.
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Signals.h"
+#include "shell/host/HostOptions.h"
+#include "shell/host/HostRun.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    HostOptions options;
+    try {
+        options = ParseHostArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"));
+    } catch (const std::invalid_argument& error) {
+        ReportHostError(std::string(error.what()) + " (try -help)");
+        return 2;
+    }
+    if (options.showHelp) {
+        std::fputs(HostUsage().c_str(), stdout);
+        return 0;
+    }
+    platform::InstallTerminationSignals();
+    return RunHost(options);
+}

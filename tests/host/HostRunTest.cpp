@@ -1,0 +1,294 @@
+// Whole-process runs of ondrelle-xss on the test X server, in windows of the test's own as a
+// screen-saver host would hand them over.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "HostTestSupport.h"
+
+using namespace host_test;
+using testing_support::Process;
+using testing_support::TempFolder;
+using testing_support::XClient;
+
+namespace {
+
+class HostRun : public ::testing::Test {
+  protected:
+    XClient x;
+
+    Window HostWindow(int width = 320, int height = 240) {
+        return x.CreateWindow(width, height, kHostBackground);
+    }
+
+    // Starts the saver in `window` and waits for its first frame there.
+    std::unique_ptr<Process> StartDrawingInto(Window window,
+                                              std::vector<std::string> extraArguments = {}) {
+        std::vector<std::string> arguments = {"-window-id", std::to_string(window)};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        auto run = StartHost(arguments);
+        EXPECT_TRUE(WaitFor([&] { return DrawnOver(x, window); })) << run->StandardError();
+        return run;
+    }
+
+    // The one GL child the view put into the host window.
+    Window ViewOf(Window window) {
+        std::vector<Window> children = ChildrenOf(x.display(), window);
+        return children.empty() ? 0 : children.front();
+    }
+
+    void EndsCleanly(Process& run, int signal = SIGTERM) {
+        ASSERT_TRUE(run.Running()) << run.StandardError();
+        run.Signal(signal);
+        EXPECT_EQ(run.WaitForExit(10s), 0) << run.StandardError();
+        EXPECT_FALSE(run.Running());
+    }
+};
+
+}  // namespace
+
+TEST_F(HostRun, DrawsIntoTheGivenWindowAndFollowsItsSize) {
+    Window host = HostWindow(320, 240);
+    auto run = StartDrawingInto(host);
+    Window view = ViewOf(host);
+    ASSERT_NE(view, 0u);
+    EXPECT_EQ(x.Attributes(view).width, 320);
+    EXPECT_EQ(x.Attributes(view).height, 240);
+
+    // The host enlarges its window: the view covers the new area and draws there.
+    XResizeWindow(x.display(), host, 500, 400);
+    XSync(x.display(), False);
+    EXPECT_TRUE(WaitFor([&] {
+        XWindowAttributes a = x.Attributes(view);
+        return a.width == 500 && a.height == 400;
+    })) << x.Attributes(view).width
+        << "x" << x.Attributes(view).height;
+    EXPECT_TRUE(WaitFor([&] { return x.PixelAt(host, 490, 390) != kHostBackground; }));
+
+    // And shrinks it again.
+    XResizeWindow(x.display(), host, 200, 150);
+    XSync(x.display(), False);
+    EXPECT_TRUE(WaitFor([&] {
+        XWindowAttributes a = x.Attributes(view);
+        return a.width == 200 && a.height == 150;
+    }));
+    EndsCleanly(*run);
+    EXPECT_EQ(run->StandardError(), "");
+}
+
+TEST_F(HostRun, InputDoesNotEndTheRun) {
+    Window host = HostWindow(400, 300);
+    auto run = StartDrawingInto(host);
+    x.MovePointer(100, 100);
+    x.MovePointer(200, 150);
+    x.Click(1);
+    x.Click(3);
+    x.PressKey("space");
+    x.PressKey("Escape");
+    for (int i = 0; i < 10; ++i) {
+        x.MovePointer(50 + 10 * i, 60 + 5 * i);
+    }
+    // Input reaches the saver between frames; give it several frames to react.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(run->Running());
+    // The pointer and the keyboard are free: nothing grabbed them.
+    Window root = DefaultRootWindow(x.display());
+    EXPECT_EQ(XGrabPointer(x.display(), root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                           None, None, CurrentTime),
+              GrabSuccess);
+    XUngrabPointer(x.display(), CurrentTime);
+    EXPECT_EQ(XGrabKeyboard(x.display(), root, False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XUngrabKeyboard(x.display(), CurrentTime);
+    EndsCleanly(*run);
+}
+
+TEST_F(HostRun, TerminationSignalsEndTheRunAndReleaseItsWindows) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        Window host = HostWindow();
+        // With the frame rate shown, so its window must go too.
+        auto run = StartDrawingInto(host, {"-fps"});
+        ASSERT_TRUE(WaitFor([&] { return ChildrenOf(x.display(), host).size() == 2; }))
+            << "no frame-rate window; signal " << signal;
+        EndsCleanly(*run, signal);
+        EXPECT_EQ(run->StandardError(), "") << signal;
+        EXPECT_TRUE(ChildrenOf(x.display(), host).empty()) << signal;
+        XDestroyWindow(x.display(), host);
+    }
+}
+
+TEST_F(HostRun, EndsWhenTheHostDestroysItsWindow) {
+    Window host = HostWindow();
+    auto run = StartDrawingInto(host);
+    XDestroyWindow(x.display(), host);
+    XSync(x.display(), False);
+    EXPECT_EQ(run->WaitForExit(10s), 0) << run->StandardError();
+}
+
+TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
+    Window gone = HostWindow();
+    XDestroyWindow(x.display(), gone);
+    XSync(x.display(), False);
+    Window inputOnly = XCreateWindow(x.display(), DefaultRootWindow(x.display()), 0, 0, 10, 10, 0,
+                                     0, InputOnly, CopyFromParent, 0, nullptr);
+    XSync(x.display(), False);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+        int status;
+        std::string messagePart;
+    };
+    const Case cases[] = {
+        {{"-window-id"}, {}, 2, "-window-id needs a value"},
+        {{"-window-id", "twelve"}, {}, 2, "\"twelve\" is not a window id"},
+        {{"--bogus"}, {}, 2, "unknown option \"--bogus\""},
+        {{"/s"}, {}, 2, "unknown option \"/s\""},
+        {{"-root", "-window-id", "5"}, {}, 2, "cannot be used together"},
+        {{"-root"}, {{"XSCREENSAVER_WINDOW", "nowhere"}}, 2, "XSCREENSAVER_WINDOW"},
+        {{"-window-id", std::to_string(gone)},
+         {},
+         1,
+         "the window " + Hex(gone) + " does not exist"},
+        {{}, {{"XSCREENSAVER_WINDOW", Hex(gone)}}, 1, "does not exist"},
+        {{"-window-id", Hex(inputOnly)}, {}, 1, "input-only"},
+        {{"-window-id", "1"}, {{"DISPLAY", ":4097"}}, 1, "X display"},
+    };
+    for (const Case& c : cases) {
+        std::string label = c.arguments.empty() ? "(env)" : c.arguments[0];
+        auto run = StartHost(c.arguments, c.environment);
+        EXPECT_EQ(run->WaitForExit(10s), c.status) << label;
+        std::vector<std::string> lines = Lines(run->StandardError());
+        ASSERT_EQ(lines.size(), 1u) << label << ": " << run->StandardError();
+        EXPECT_EQ(lines[0].rfind("ondrelle-xss: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.messagePart), std::string::npos) << lines[0];
+    }
+    XDestroyWindow(x.display(), inputOnly);
+}
+
+TEST_F(HostRun, HelpGoesToStandardOutputAndSucceeds) {
+    auto run = StartHost({"--help"});
+    EXPECT_EQ(run->WaitForExit(10s), 0);
+    EXPECT_EQ(run->StandardError(), "");
+}
+
+TEST_F(HostRun, DrawsIntoTheWindowOfTheHostsEnvironmentVariable) {
+    Window host = HostWindow();
+    // As a host runs its modules: the window in the variable and -root on the command line.
+    auto run = StartHost({"-root"}, {{"XSCREENSAVER_WINDOW", Hex(host)}});
+    EXPECT_TRUE(WaitFor([&] { return DrawnOver(x, host); })) << run->StandardError();
+    EXPECT_EQ(ChildrenOf(x.display(), host).size(), 1u);
+    // Nothing went to the desktop.
+    EXPECT_EQ(x.FindWindow("Ondrelle"), 0u);
+    EndsCleanly(*run);
+
+    // Decimal works as well.
+    Window second = HostWindow();
+    run = StartHost({}, {{"XSCREENSAVER_WINDOW", std::to_string(second)}});
+    EXPECT_TRUE(WaitFor([&] { return DrawnOver(x, second); })) << run->StandardError();
+    EndsCleanly(*run);
+}
+
+TEST_F(HostRun, TheDisplayOptionStandsInForTheEnvironment) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr);
+    Window host = HostWindow();
+    auto run = StartHost({"--display", display, "-window-id", Hex(host)}, {{"DISPLAY", ""}});
+    EXPECT_TRUE(WaitFor([&] { return DrawnOver(x, host); })) << run->StandardError();
+    EndsCleanly(*run);
+}
+
+TEST_F(HostRun, WithoutAWindowItOpensItsOwnAndShowsTheFrameRate) {
+    auto run = StartHost({"--fps"});
+    Window own = x.WaitForWindow("Ondrelle", 20s);
+    ASSERT_NE(own, 0u) << run->StandardError();
+    EXPECT_EQ(x.Attributes(own).width, 1024);
+    EXPECT_EQ(x.Attributes(own).height, 768);
+    // The figure appears in the top left corner once a second has been counted: white text on
+    // black, while the intro leaves that corner black.
+    auto cornerHasWhite = [&] {
+        XImage* image = XGetImage(x.display(), own, 0, 0, 40, 16, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return false;
+        }
+        bool white = false;
+        for (int py = 0; py < 16 && !white; ++py) {
+            for (int px = 0; px < 40 && !white; ++px) {
+                white = (XGetPixel(image, px, py) & 0xFFFFFF) == 0xFFFFFF;
+            }
+        }
+        XDestroyImage(image);
+        return white;
+    };
+    EXPECT_TRUE(WaitFor(cornerHasWhite)) << run->StandardError();
+
+    // The window manager's close ends the run like the host's signal.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = own;
+    close.xclient.message_type = XInternAtom(x.display(), "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(x.display(), "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x.display(), own, False, NoEventMask, &close);
+    XSync(x.display(), False);
+    EXPECT_EQ(run->WaitForExit(10s), 0) << run->StandardError();
+    EXPECT_EQ(x.FindWindow("Ondrelle"), 0u);
+}
+
+TEST_F(HostRun, RootCoversTheScreenBelowOtherWindows) {
+    Window above = HostWindow(100, 100);
+    auto run = StartHost({"-root"});
+    Window cover = x.WaitForWindow("Ondrelle", 20s);
+    ASSERT_NE(cover, 0u) << run->StandardError();
+    XWindowAttributes attributes = x.Attributes(cover);
+    XWindowAttributes root = x.Attributes(DefaultRootWindow(x.display()));
+    EXPECT_EQ(attributes.width, root.width);
+    EXPECT_EQ(attributes.height, root.height);
+    EXPECT_TRUE(attributes.override_redirect);
+    EXPECT_TRUE(WaitFor([&] { return DrawnOver(x, cover); }));
+    // The window that was there first stays on top and keeps its picture.
+    std::vector<Window> stack = ChildrenOf(x.display(), DefaultRootWindow(x.display()));
+    auto coverAt = std::find(stack.begin(), stack.end(), cover);
+    auto aboveAt = std::find(stack.begin(), stack.end(), above);
+    ASSERT_NE(coverAt, stack.end());
+    ASSERT_NE(aboveAt, stack.end());
+    EXPECT_LT(coverAt, aboveAt);
+    EXPECT_EQ(x.PixelAt(above, 50, 50), kHostBackground);
+    EndsCleanly(*run);
+    EXPECT_EQ(x.FindWindow("Ondrelle"), 0u);
+}
+
+TEST_F(HostRun, RefusesADriverWithoutMultitexture) {
+    Window host = HostWindow();
+    auto run =
+        StartHost({"-window-id", Hex(host)}, {{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_multitexture"}});
+    EXPECT_EQ(run->WaitForExit(20s), 1);
+    const std::string error = run->StandardError();
+    EXPECT_NE(error.find("ondrelle-xss: the OpenGL driver lacks the extension GL_ARB_multitexture, "
+                         "which the intro needs\n"),
+              std::string::npos)
+        << error;
+    // Nothing was shown and nothing is left behind.
+    EXPECT_TRUE(ChildrenOf(x.display(), host).empty());
+    EXPECT_EQ(x.PixelAt(host, 160, 120), kHostBackground);
+}
+
+TEST_F(HostRun, WithoutItsDataTheEffectRunsAfterOneMessage) {
+    TempFolder folder;
+    const std::string copy = folder.path() + "/ondrelle-xss";
+    ASSERT_EQ(std::system(("cp '" + kHostProgram + "' '" + copy + "'").c_str()), 0);
+    Window host = HostWindow();
+    auto run = StartHost({"-window-id", Hex(host)}, {}, copy);
+    EXPECT_TRUE(WaitFor([&] { return DrawnOver(x, host); })) << run->StandardError();
+    EndsCleanly(*run);
+    std::vector<std::string> lines = Lines(run->StandardError());
+    ASSERT_EQ(lines.size(), 1u) << run->StandardError();
+    EXPECT_EQ(lines[0].rfind("ondrelle-xss: the intro cannot start: ", 0), 0u) << lines[0];
+}

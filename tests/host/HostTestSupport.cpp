@@ -1,0 +1,109 @@
+// GoogleTest first: X11 defines macros (None, Bool) that clash with its names.
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+namespace host_test {
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+std::map<std::string, std::string> HostEnvironment(std::map<std::string, std::string> extra) {
+    extra.emplace("XSCREENSAVER_WINDOW", "");
+    return extra;
+}
+
+std::unique_ptr<testing_support::Process> StartHost(const std::vector<std::string>& arguments,
+                                                    std::map<std::string, std::string> extra,
+                                                    const std::string& program) {
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<testing_support::Process>(argv, HostEnvironment(std::move(extra)));
+}
+
+std::vector<Window> ChildrenOf(Display* display, Window window) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+        result.assign(children, children + count);
+        XFree(children);
+    }
+    return result;
+}
+
+bool DrawnOver(testing_support::XClient& x, Window window) {
+    XWindowAttributes attributes = x.Attributes(window);
+    for (int fx = 1; fx <= 3; ++fx) {
+        for (int fy = 1; fy <= 3; ++fy) {
+            if (x.PixelAt(window, attributes.width * fx / 4, attributes.height * fy / 4) !=
+                kHostBackground) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::string Hex(unsigned long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", value);
+    return text;
+}
+
+std::string InstallInto(const std::string& prefix) {
+    const std::string command = std::string("'") + QUINDLE_CMAKE_COMMAND + "' --install '" +
+                                QUINDLE_BUILD_DIR + "' --prefix '" + prefix +
+                                "' 2>&1; echo status=$?";
+    const std::string output = testing_support::ReadCommand(command);
+    return output.find("status=0\n") != std::string::npos ? "" : output;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace host_test
+
+namespace {
+
+// Xvfb starts over whenever its last client leaves, and refuses connections while it does. One
+// connection held for the whole test program keeps the server up between the tests.
+class KeepServerUp : public ::testing::Environment {
+  public:
+    void SetUp() override { display_ = XOpenDisplay(nullptr); }
+    void TearDown() override {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+
+  private:
+    Display* display_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const keepServerUp =
+    ::testing::AddGlobalTestEnvironment(new KeepServerUp);
+
+}  // namespace
