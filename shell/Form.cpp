@@ -12,12 +12,14 @@
 #include "gfx/InitGraphics.h"
 #include "intro/LogoIntro.h"
 #include "platform/OpenUrl.h"
+#include "platform/StartupStamp.h"
 #include "platform/SystemInfo.h"
 #include "platform/WindowManagement.h"
 #include "saver/SaverModule.h"
 #include "shell/CommandLine.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
+#include "shell/Requirements.h"
 #include "shell/SettingsBinding.h"
 #include "shell/SettingsDialog.h"
 
@@ -98,7 +100,12 @@ class TForm1::Turns : public SaverTurnTargets, public TeardownTargets {
     explicit Turns(TForm1& form) : form_(form) {}
     void FocusWindow() override { platform::FocusAndRaise(form_.NativeWindow()); }
     void InitIntro() override { ::InitIntro(*form_.state_.glView); }
-    int RenderIntroFrame() override { return ::RenderIntroFrame(); }
+    int RenderIntroFrame() override {
+        const int running = ::RenderIntroFrame();
+        // Start-up measurements end with the first picture shown.
+        platform::StampStartupOnce();
+        return running;
+    }
     void AfterIntro() override { ::AfterIntro(); }
     void RenderFrame() override { form_.state_.saver->RenderFrame(); }
     void RestoreDisplayMode() override {
@@ -182,13 +189,7 @@ void TForm1::SetUpSaverMode() {
     Fl::check();
     state_.saverMode = 1;
 
-    HardwareRequirements requirements;
-    DefaultRequirements(requirements);
-    requirements.minTextureUnits = std::max(requirements.minTextureUnits, 2);
-    requirements.minMaxTextureSize = std::max(requirements.minMaxTextureSize, 512);
-    if (IndexOfNoCase(requirements.requiredExtensions, "GL_ARB_multitexture") < 0) {
-        requirements.requiredExtensions.push_back("GL_ARB_multitexture");
-    }
+    HardwareRequirements requirements = EffectiveRequirements();
 
     DisplayMode requested = RequestedDisplayMode(dialog_->ResolutionIndex(), modeTable_,
                                                  dialog_->ResolutionItemCount());

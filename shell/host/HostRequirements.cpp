@@ -3,21 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <algorithm>
-
 #include "gfx/GLV.h"
-#include "saver/SaverModule.h"
-
-HardwareRequirements HostRequirements() {
-    HardwareRequirements requirements;
-    DefaultRequirements(requirements);
-    requirements.minTextureUnits = std::max(requirements.minTextureUnits, 2);
-    requirements.minMaxTextureSize = std::max(requirements.minMaxTextureSize, 512);
-    if (IndexOfNoCase(requirements.requiredExtensions, "GL_ARB_multitexture") < 0) {
-        requirements.requiredExtensions.push_back("GL_ARB_multitexture");
-    }
-    return requirements;
-}
 
 std::string MissingGlFeature(const HardwareRequirements& requirements, const GlLimits& limits) {
     for (const std::string& name : requirements.requiredExtensions) {

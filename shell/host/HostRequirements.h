@@ -15,10 +15,6 @@ struct GlLimits {
     int32_t textureUnits = 0;
 };
 
-// The module's minima raised to what the intro cannot do without, as saver mode raises them:
-// 2 texture units, textures of 512 pixels and the extension "GL_ARB_multitexture".
-HardwareRequirements HostRequirements();
-
 // The first OpenGL requirement that the driver misses, as one line, or an empty string when it
 // meets them all. Only the driver is checked: clock, memory and benchmark are the host's concern.
 std::string MissingGlFeature(const HardwareRequirements& requirements, const GlLimits& limits);

@@ -16,6 +16,7 @@
 #include "saver/SaverModule.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
+#include "shell/Requirements.h"
 #include "shell/ShellState.h"
 #include "shell/host/FrameRate.h"
 #include "shell/host/HostRequirements.h"
@@ -79,7 +80,7 @@ int RunHost(const HostOptions& options) {
         state.saverMode = 1;
         state.glView = std::make_unique<GLV>(*window, kViewFlags);
         const std::string missing =
-            MissingGlFeature(HostRequirements(), ReadGlLimits(*state.glView));
+            MissingGlFeature(EffectiveRequirements(), ReadGlLimits(*state.glView));
         if (!missing.empty()) {
             ReportHostError(missing + ", which the intro needs");
             return 1;

@@ -2,18 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/Requirements.h"
 #include "shell/host/HostRequirements.h"
 
-TEST(HostRequirements, RaisedToWhatTheIntroNeeds) {
-    HardwareRequirements requirements = HostRequirements();
-    EXPECT_EQ(requirements.minTextureUnits, 2);
-    EXPECT_EQ(requirements.minMaxTextureSize, 512);
-    EXPECT_EQ(IndexOfNoCase(requirements.requiredExtensions, "GL_ARB_multitexture"), 0);
-    EXPECT_EQ(requirements.requiredExtensions.size(), 1u);
-}
-
 TEST(HostRequirements, TheFirstShortfallIsNamed) {
-    const HardwareRequirements requirements = HostRequirements();
+    const HardwareRequirements requirements = EffectiveRequirements();
     const StringList good = {"GL_EXT_bgra", "GL_ARB_multitexture", "GL_ARB_texture_env_add"};
     struct Case {
         GlLimits limits;
