@@ -53,6 +53,33 @@ Window XClient::FindWindow(const std::string& prefix) {
     return found;
 }
 
+Window XClient::WaitForFullScreenWindow(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    Screen* screen = DefaultScreenOfDisplay(display_);
+    for (;;) {
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &rootReturn, &parent, &children,
+                       &count) != 0) {
+            for (unsigned i = 0; i < count && found == 0; ++i) {
+                XWindowAttributes a = Attributes(children[i]);
+                if (a.map_state == IsViewable && a.width == WidthOfScreen(screen) &&
+                    a.height == HeightOfScreen(screen)) {
+                    found = children[i];
+                }
+            }
+            XFree(children);
+        }
+        if (found != 0 || std::chrono::steady_clock::now() >= deadline) {
+            return found;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 Window XClient::WaitForWindow(const std::string& prefix, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {

@@ -21,6 +21,8 @@ class XClient {
     // A viewable top-level window whose title starts with `prefix`; 0 when none appears in time.
     Window WaitForWindow(const std::string& prefix, std::chrono::milliseconds timeout);
     Window FindWindow(const std::string& prefix);
+    // A viewable top-level window that covers the whole screen, titled or not.
+    Window WaitForFullScreenWindow(std::chrono::milliseconds timeout);
     std::string Title(Window window);
     XWindowAttributes Attributes(Window window);
 
