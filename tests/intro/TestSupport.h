@@ -11,56 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "GlViewWindow.h"
 #include "gfx/GLV.h"
 #include "platform/Bitmap.h"
-#include "platform/PlainWindow.h"
 #include "platform/XDisplay.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"
 
 namespace intro_test {
 
-// A fresh temporary folder that is the current folder while it lives, as the data folder is
-// during a saver run.
-class CurrentTempFolder {
-  public:
-    CurrentTempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quindle-intro-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~CurrentTempFolder() {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    CurrentTempFolder(const CurrentTempFolder&) = delete;
-    CurrentTempFolder& operator=(const CurrentTempFolder&) = delete;
-
-  private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
-};
-
-// A real window with a double-buffered GL view on the test's X server (tools/with-xvfb).
-struct GlWindow {
-    static constexpr int kWidth = 160;
-    static constexpr int kHeight = 120;
-
-    static bool DisplayReady() {
-        std::string error;
-        const bool ready = platform::OpenDisplay(error);
-        if (!ready) {
-            ADD_FAILURE() << error << " (run the GL tests under tools/with-xvfb)";
-        }
-        return ready;
-    }
-
-    platform::PlainWindow window{kWidth, kHeight};
-    GLV view{window, 1};
-};
+using testing_support::CurrentTempFolder;
+using testing_support::GlWindow;
 
 inline Bitmap Filled(int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
     Bitmap image(width, height);

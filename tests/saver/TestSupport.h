@@ -10,55 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "GlViewWindow.h"
 #include "gfx/GLV.h"
-#include "platform/PlainWindow.h"
 #include "platform/XDisplay.h"
 
 namespace saver_test {
 
-// A fresh temporary folder that is the current folder while it lives, as the saver's data folder
-// is during a run.
-class CurrentTempFolder {
-  public:
-    CurrentTempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quindle-saver-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~CurrentTempFolder() {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    CurrentTempFolder(const CurrentTempFolder&) = delete;
-    CurrentTempFolder& operator=(const CurrentTempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
-};
-
-// A real window with a double-buffered GL view on the test's X server (tools/with-xvfb).
-struct GlWindow {
-    static constexpr int kWidth = 160;
-    static constexpr int kHeight = 120;
-
-    static bool DisplayReady() {
-        std::string error;
-        const bool ready = platform::OpenDisplay(error);
-        if (!ready) {
-            ADD_FAILURE() << error << " (run the GL tests under tools/with-xvfb)";
-        }
-        return ready;
-    }
-
-    platform::PlainWindow window{kWidth, kHeight};
-    GLV view{window, 1};
-};
+using testing_support::CurrentTempFolder;
+using testing_support::GlWindow;
 
 // The back buffer as RGB bytes, bottom row first. The view keeps the shown picture there.
 inline std::vector<uint8_t> ReadBackBuffer() {
