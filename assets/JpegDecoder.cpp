@@ -23,14 +23,11 @@ struct Decompressor {
     }
 };
 
+// Greyscale (one component) or CMYK (four) to RGB; RGB rows need no conversion.
 void ConvertRow(const JSAMPLE* in, int components, bool invertedCmyk, uint8_t* out, int width) {
     for (int x = 0; x < width; ++x, out += 3) {
         if (components == 1) {
             out[0] = out[1] = out[2] = in[x];
-        } else if (components == 3) {
-            out[0] = in[3 * x];
-            out[1] = in[3 * x + 1];
-            out[2] = in[3 * x + 2];
         } else {
             // Ink amounts; Adobe writers store them inverted (255 means no ink).
             const JSAMPLE* p = in + 4 * x;
@@ -78,13 +75,26 @@ bool RunDecoder(Decompressor& d, const uint8_t* data, size_t size, Bitmap& out) 
     const int height = static_cast<int>(d.info.output_height);
     const int components = d.info.output_components;
     out = Bitmap(width, height);
-    // The row buffer belongs to libjpeg's pool and goes with the decompressor.
-    JSAMPARRAY row = (*d.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.info),
-                                                 JPOOL_IMAGE, width * components, 1);
-    while (d.info.output_scanline < d.info.output_height) {
-        const int y = static_cast<int>(d.info.output_scanline);
-        jpeg_read_scanlines(&d.info, row, 1);
-        ConvertRow(row[0], components, d.info.saw_Adobe_marker != 0, out.Pixel(0, y), width);
+    if (components == 3) {
+        // RGB comes out as the bitmap keeps it: libjpeg writes every row in place, as many at a
+        // time as it likes. The row table belongs to libjpeg's pool and goes with the decompressor.
+        JSAMPARRAY rows = static_cast<JSAMPARRAY>((*d.info.mem->alloc_small)(
+            reinterpret_cast<j_common_ptr>(&d.info), JPOOL_IMAGE, sizeof(JSAMPROW) * height));
+        for (int y = 0; y < height; ++y) {
+            rows[y] = out.Pixel(0, y);
+        }
+        while (d.info.output_scanline < d.info.output_height) {
+            jpeg_read_scanlines(&d.info, rows + d.info.output_scanline,
+                                d.info.output_height - d.info.output_scanline);
+        }
+    } else {
+        JSAMPARRAY row = (*d.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.info),
+                                                     JPOOL_IMAGE, width * components, 1);
+        while (d.info.output_scanline < d.info.output_height) {
+            const int y = static_cast<int>(d.info.output_scanline);
+            jpeg_read_scanlines(&d.info, row, 1);
+            ConvertRow(row[0], components, d.info.saw_Adobe_marker != 0, out.Pixel(0, y), width);
+        }
     }
     jpeg_finish_decompress(&d.info);
     return true;

@@ -2,5 +2,13 @@
 
 void StatusScreen::Write(int x, const std::string& text) {
     entries_.push_back(Entry{x, line_, colour_, text});
-    canvas_.DrawText(x, kStatusLinePitch * line_, text, colour_.red, colour_.green, colour_.blue);
+}
+
+Bitmap StatusScreen::Picture() const {
+    platform::StatusCanvas canvas(width_, height_);
+    for (const Entry& entry : entries_) {
+        canvas.DrawText(entry.x, kStatusLinePitch * entry.line, entry.text, entry.colour.red,
+                        entry.colour.green, entry.colour.blue);
+    }
+    return canvas.Picture();
 }

@@ -38,7 +38,7 @@ class StatusScreen {
         std::string text;
     };
 
-    StatusScreen(int width, int height) : canvas_(width, height) {}
+    StatusScreen(int width, int height) : width_(width), height_(height) {}
 
     void SetColour(StatusColour colour) { colour_ = colour; }
 
@@ -55,10 +55,13 @@ class StatusScreen {
 
     int line() const { return line_; }
     const std::vector<Entry>& entries() const { return entries_; }
-    Bitmap Picture() const { return canvas_.Picture(); }
+    // Draws the lines written so far. The text is drawn only here, when the screen is to be
+    // shown: a passed qualification never shows it and so never pays for setting up the font.
+    Bitmap Picture() const;
 
   private:
-    platform::StatusCanvas canvas_;
+    int width_;
+    int height_;
     StatusColour colour_ = kStatusWhite;
     int line_ = 1;
     std::vector<Entry> entries_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/XDisplay.h"
@@ -116,11 +117,31 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
     if (configs == nullptr) {
         return false;
     }
+    // Every attribute query searches the driver's whole list of configurations, and a software
+    // driver offers hundreds, so querying all of them costs a noticeable part of start-up. The
+    // driver's own filter finds the ones that can serve at all (a window, RGBA, an X visual, the
+    // requested buffering); only those are looked at, still in the driver's order.
+    const int usable[] = {GLX_DRAWABLE_TYPE,
+                          GLX_WINDOW_BIT,
+                          GLX_RENDER_TYPE,
+                          GLX_RGBA_BIT,
+                          GLX_X_RENDERABLE,
+                          True,
+                          GLX_DOUBLEBUFFER,
+                          (request.dwFlags & PFD_DOUBLEBUFFER) != 0 ? True : False,
+                          None};
+    int usableCount = 0;
+    GLXFBConfig* usableConfigs = glXChooseFBConfig(display, screen, usable, &usableCount);
+    std::unordered_set<GLXFBConfig> candidates(usableConfigs, usableConfigs + usableCount);
+    if (usableConfigs != nullptr) {
+        XFree(usableConfigs);
+    }
     const bool swapMethodKnown = HasExtension(display, "GLX_OML_swap_method");
-    std::vector<FrameBufferTraits> traits;
-    traits.reserve(size_t(count));
+    std::vector<FrameBufferTraits> traits(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        traits.push_back(TraitsOf(display, configs[i], swapMethodKnown));
+        if (candidates.count(configs[i]) != 0) {
+            traits[size_t(i)] = TraitsOf(display, configs[i], swapMethodKnown);
+        }
     }
     const int chosen = ChooseFrameBuffer(traits, request, DefaultDepth(display, screen),
                                          keeping == BackBufferKeeping::PreferSwapCopy);

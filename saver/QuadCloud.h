@@ -40,19 +40,50 @@ static_assert(kCloudVertexCount % 4 == 0, "GL_QUADS takes corners four at a time
 
 using CloudVertices = std::array<CloudVertex, kCloudVertexCount>;
 
+// The pairs that carry a corner, in drawing order (i-major, j-minor), so a frame visits 236
+// pairs instead of testing all 3200.
+struct CloudPair {
+    int i;
+    int j;
+};
+
+constexpr std::array<CloudPair, kCloudVertexCount> MakeCloudPairs() {
+    std::array<CloudPair, kCloudVertexCount> pairs{};
+    int n = 0;
+    for (int i = 0; i < kCloudRows; ++i) {
+        for (int j = 0; j < kCloudColumns; ++j) {
+            if (IsCloudPair(i, j)) {
+                pairs[n++] = CloudPair{i, j};
+            }
+        }
+    }
+    return pairs;
+}
+
+inline constexpr std::array<CloudPair, kCloudVertexCount> kCloudPairs = MakeCloudPairs();
+
+// What every corner of one frame shares: the running time in double, and the two terms that
+// move the whole cloud around its ellipse. Computed once per frame instead of once per corner;
+// the values are the same, so the corners are too.
+struct CloudFrame {
+    double time = 0.0;
+    double driftX = 0.0;  // 3 cos(0.1 t)
+    double driftY = 0.0;  // 2 sin(0.1 t)
+};
+
+CloudFrame CloudFrameAt(float t);
+
 // The corner of pair (i, j) at running time t: the terms are evaluated in double from the float
 // inputs and each result is rounded to float.
+CloudVertex CloudVertexAt(int i, int j, const CloudFrame& frame);
 CloudVertex CloudVertexAt(int i, int j, float t);
 
 // Visits the corners of one frame in drawing order: i-major, j-minor.
 template <typename Visit>
 void ForEachCloudVertex(float t, Visit&& visit) {
-    for (int i = 0; i < kCloudRows; ++i) {
-        for (int j = 0; j < kCloudColumns; ++j) {
-            if (IsCloudPair(i, j)) {
-                visit(CloudVertexAt(i, j, t));
-            }
-        }
+    const CloudFrame frame = CloudFrameAt(t);
+    for (const CloudPair& pair : kCloudPairs) {
+        visit(CloudVertexAt(pair.i, pair.j, frame));
     }
 }
 

@@ -1,0 +1,34 @@
+// The effect's frame rate: the real Saver::RenderFrame on a GL view over a plain window, the
+// blend state that the intro's end leaves behind, and nothing else.
+//   quindle-bench-effect [--size WxH] [--frames N | --seconds S]
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "bench/FrameRun.h"
+#include "gfx/GLV.h"
+#include "platform/PlainWindow.h"
+#include "platform/XDisplay.h"
+#include "saver/Saver.h"
+#include "saver/SaverModule.h"
+
+int main(int argc, char** argv) {
+    try {
+        const FrameRunOptions options = ParseFrameRunOptions(argc, argv, false);
+        std::string error;
+        if (!platform::OpenDisplay(error)) {
+            throw std::runtime_error(error);
+        }
+        platform::PlainWindow window(options.width, options.height);
+        GLV view(window, 1);
+        AfterIntro();
+        Saver saver(view, nullptr, 0);
+        TimeFrames(options, [&saver] { saver.RenderFrame(); });
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quindle-bench-effect: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

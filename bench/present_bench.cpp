@@ -1,0 +1,91 @@
+// The cost of one Present with the back buffer kept, on a 1024x768 view: by a swap that copies
+// (what the view uses when the driver offers such a configuration) and by saving the picture
+// before a plain swap and putting it back afterwards (the fallback for drivers that do not).
+// Both run in alternating rounds in one process, each over a nearly empty frame, so the figure
+// is the keeping and the swap alone.
+//   quindle-bench-present [--size WxH] [--frames N]
+// Ends with "RESULT present swapcopy_ms A saverestore_ms B rounds R": medians per Present.
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/FrameRun.h"
+#include "gfx/GLV.h"
+#include "platform/GlContext.h"
+#include "platform/PlainWindow.h"
+#include "platform/XDisplay.h"
+
+namespace {
+
+using Keeping = platform::GlContext::BackBufferKeeping;
+
+double MillisecondsPerPresent(platform::PlainWindow& window, Keeping keeping, long frames) {
+    platform::GlContext context(window);
+    if (!context.SetPixelFormat(RequestedPixelFormat(1), keeping) || !context.CreateContext() ||
+        !context.MakeCurrent()) {
+        throw std::runtime_error("no GL context");
+    }
+    glViewport(0, 0, window.ClientWidth(), window.ClientHeight());
+    const auto drawAndPresent = [&context] {
+        glBegin(GL_TRIANGLES);
+        glVertex2f(0.0f, 0.0f);
+        glVertex2f(0.01f, 0.0f);
+        glVertex2f(0.0f, 0.01f);
+        glEnd();
+        context.SwapBuffers();
+    };
+    for (int frame = 0; frame < 5; ++frame) {
+        drawAndPresent();
+    }
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    for (long frame = 0; frame < frames; ++frame) {
+        drawAndPresent();
+    }
+    glFinish();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds * 1000.0 / double(frames);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        FrameRunOptions options = ParseFrameRunOptions(argc, argv, false);
+        const long frames = options.frames > 0 ? options.frames : 60;
+        std::string error;
+        if (!platform::OpenDisplay(error)) {
+            throw std::runtime_error(error);
+        }
+        platform::PlainWindow window(options.width, options.height);
+        std::vector<double> swapCopy;
+        std::vector<double> saveRestore;
+        constexpr int kRounds = 7;
+        for (int round = 0; round < kRounds; ++round) {
+            swapCopy.push_back(MillisecondsPerPresent(window, Keeping::PreferSwapCopy, frames));
+            saveRestore.push_back(MillisecondsPerPresent(window, Keeping::SaveAndRestore, frames));
+            std::printf("round %d: swap copy %.3f ms, save and restore %.3f ms\n", round + 1,
+                        swapCopy.back(), saveRestore.back());
+        }
+        std::printf("RESULT present swapcopy_ms %.3f saverestore_ms %.3f rounds %d\n",
+                    Median(swapCopy), Median(saveRestore), kRounds);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quindle-bench-present: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
