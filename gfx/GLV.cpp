@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "gfx/GlDiagnostics.h"
 #include "platform/GlContext.h"
 
 namespace gfx {
@@ -93,6 +94,9 @@ GLV::~GLV() {
 }
 
 bool GLV::Present() {
+#ifdef QUINDLE_GL_DIAGNOSTICS
+    ReportGlErrorsEverySecond();
+#endif
     return context_->SwapBuffers();
 }
 

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Signals.h"
+
 namespace platform {
 
 namespace {
@@ -64,8 +66,11 @@ void ShowErrorBox(const std::string& title, const std::string& text) {
     if (const char* timeout = std::getenv("QUINDLE_MESSAGE_TIMEOUT_MS")) {
         Fl::add_timeout(std::atof(timeout) / 1000.0, CloseBox, &box);
     }
-    while (box.shown()) {
-        Fl::wait();
+    // A termination signal closes the box as well, so that the run still ends through its
+    // teardown (and gives back the display mode) instead of waiting here for a click. The wait
+    // is bounded because a signal that arrives just before it would not wake it.
+    while (box.shown() && !TerminationRequested()) {
+        Fl::wait(0.25);
     }
     Fl::remove_timeout(CloseBox, &box);
 }

@@ -5,6 +5,18 @@
 
 #include <stdexcept>
 
+namespace {
+
+// One connection for the whole test program. Closing it would make Mesa unload its driver, and
+// what the driver keeps for the process would then show up in leak reports with no library
+// name left to tell whose it is.
+Display* SharedDisplay() {
+    static Display* const display = XOpenDisplay(nullptr);
+    return display;
+}
+
+}  // namespace
+
 struct GlTestContext::Resources {
     Display* display = nullptr;
     Colormap colormap = 0;
@@ -23,14 +35,14 @@ struct GlTestContext::Resources {
             XFreeColormap(display, colormap);
         }
         if (display != nullptr) {
-            XCloseDisplay(display);
+            XSync(display, False);
         }
     }
 };
 
 GlTestContext::GlTestContext() : resources_(std::make_unique<Resources>()) {
     Resources& r = *resources_;
-    r.display = XOpenDisplay(nullptr);
+    r.display = SharedDisplay();
     if (r.display == nullptr) {
         throw std::runtime_error("No X display; run the tests under tools/with-xvfb");
     }

@@ -263,7 +263,7 @@ void KillWhileSaving(const std::string& root, int rounds) {
 }
 
 TEST_F(SettingsTest, SaveKilledAtAnyMomentLeavesOneCompleteSet) {
-    KillWhileSaving(folder_.path(), 5);
+    KillWhileSaving(folder_.path(), 100);
 }
 
 }  // namespace

@@ -113,3 +113,23 @@ TEST_F(SaverModeSwitch, TerminationSignalsRestoreTheModeToo) {
         EXPECT_EQ(CurrentMode(), desktopMode) << "signal " << signal;
     }
 }
+
+// The handler only records a signal, so a second one, or a stream of them, arriving while the run
+// tears down cannot cut the restore short.
+TEST_F(SaverModeSwitch, MoreSignalsDuringTheTeardownDoNotStopTheRestore) {
+    for (auto [first, then] : {std::pair{SIGTERM, SIGTERM}, {SIGINT, SIGHUP}, {SIGHUP, SIGINT}}) {
+        auto run = StartSaver();
+        ExpectSwitched(*run);
+        run->Signal(first);
+        run->Signal(then);
+        // Keep them coming until the process is gone, so that some land inside the teardown.
+        const auto deadline = std::chrono::steady_clock::now() + 15s;
+        while (run->Running() && std::chrono::steady_clock::now() < deadline) {
+            run->Signal(then);
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_EQ(run->WaitForExit(1s), 0)
+            << "signals " << first << ", " << then << ": " << run->StandardError();
+        EXPECT_EQ(CurrentMode(), desktopMode) << "signals " << first << ", " << then;
+    }
+}

@@ -1,0 +1,373 @@
+// Whole-process runs of the saver on bad input: whatever is wrong, the run says so in one clear
+// line or behaves as designed, ends with 0 and not by a signal, leaves no core file behind and no
+// process running.
+//
+// Every run uses its own copy of the saver in a fresh folder, beside an "Ondrelle" data folder
+// that the case may damage, so a process left behind is one running that copy.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "Process.h"
+#include "XClient.h"
+#include "tests/platform/TestFolder.h"
+
+using namespace std::chrono_literals;
+using testing_support::Process;
+using testing_support::ReadWholeFile;
+using testing_support::ScopedEnv;
+using testing_support::TempFolder;
+using testing_support::WriteWholeFile;
+using testing_support::XClient;
+
+namespace {
+
+const std::string kSaver = std::string(QUINDLE_BIN_DIR) + "/ondrelle";
+const std::string kLogo = std::string(QUINDLE_DATA_DIR) + "/logo.dat";
+constexpr uid_t kNobody = 65534;
+
+enum class Damage {
+    Intact,
+    EmptyLogo,
+    TruncatedLogo,
+    TextForLogo,
+    ResolutionAsString,
+    LockedDataFolder,
+};
+
+enum class Ending {
+    ByItself,          // the run ends on its own after the message
+    GoesOnUntilAKey,   // the message, then the effect runs until a key press
+    DisplayGoesAway,   // the X server of the run stops while the saver is up
+    SignalEndsTheBox,  // the message box stays up until a termination signal ends the run
+};
+
+struct BadInput {
+    const char* what;
+    std::vector<std::string> args;  // "<dead window>" stands for a window that no longer exists
+    Damage damage;
+    bool display;
+    const char* message;  // part of the one line the run writes to standard error
+    Ending ending;
+};
+
+// clang-format off
+const BadInput kCases[] = {
+    {"no display", {"/s"}, Damage::Intact, false,
+     "cannot open the X display", Ending::ByItself},
+    {"display goes away", {"/s"}, Damage::Intact, true,
+     "lost the connection to the X display", Ending::DisplayGoesAway},
+    {"preview handle 0", {"/p", "0"}, Damage::Intact, true,
+     "does not exist", Ending::ByItself},
+    {"negative preview handle", {"/p", "-7"}, Damage::Intact, true,
+     "does not exist", Ending::ByItself},
+    {"huge preview handle", {"/p", "4294967296"}, Damage::Intact, true,
+     "'4294967296' is not a valid integer value", Ending::ByItself},
+    {"dead preview window", {"/p", "<dead window>"}, Damage::Intact, true,
+     "does not exist", Ending::ByItself},
+    {"preview handle not a number", {"/p", "12ab"}, Damage::Intact, true,
+     "'12ab' is not a valid integer value", Ending::ByItself},
+    {"empty logo.dat", {"/s"}, Damage::EmptyLogo, true,
+     "Damaged data file logo.dat: it ends inside the entry count", Ending::GoesOnUntilAKey},
+    {"truncated logo.dat", {"/s"}, Damage::TruncatedLogo, true,
+     "Stream read error", Ending::GoesOnUntilAKey},
+    {"logo.dat not a container", {"/s"}, Damage::TextForLogo, true,
+     "Damaged data file logo.dat", Ending::GoesOnUntilAKey},
+    {"resolution stored as text", {"/s"}, Damage::ResolutionAsString, true,
+     "Invalid data type for 'resolution'", Ending::ByItself},
+    {"termination signal while the message box is up", {"/s"}, Damage::EmptyLogo, true,
+     "Damaged data file logo.dat", Ending::SignalEndsTheBox},
+    {"unreadable data folder", {"/s"}, Damage::LockedDataFolder, true,
+     "Cannot open file logo.dat", Ending::GoesOnUntilAKey},
+};
+// clang-format on
+
+void CopyFile(const std::string& from, const std::string& to) {
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
+// The run's folder: the saver's copy, its data folder as the case wants it, and folders for the
+// instance lock and the settings.
+void PrepareFolder(const std::string& folder, Damage damage) {
+    CopyFile(kSaver, folder + "/ondrelle");
+    const std::string data = folder + "/Ondrelle";
+    mkdir(data.c_str(), 0755);
+    mkdir((folder + "/runtime").c_str(), 0700);
+    mkdir((folder + "/settings").c_str(), 0755);
+    const std::string logo = ReadWholeFile(kLogo);
+    ASSERT_GT(logo.size(), 1000u);
+    switch (damage) {
+        case Damage::EmptyLogo:
+            WriteWholeFile(data + "/logo.dat", "");
+            break;
+        case Damage::TruncatedLogo:
+            // The name table is whole; the first picture ends early.
+            WriteWholeFile(data + "/logo.dat", logo.substr(0, logo.size() / 2));
+            break;
+        case Damage::TextForLogo:
+            WriteWholeFile(data + "/logo.dat", "This is a text file, not a data container.\n");
+            break;
+        case Damage::ResolutionAsString: {
+            CopyFile(kLogo, data + "/logo.dat");
+            const std::string key = folder + "/settings/SOFTWARE/morvanta";
+            std::filesystem::create_directories(key);
+            WriteWholeFile(key + "/Ondrelle.conf",
+                           "quindle-settings 1\nresolution = sz:\"1\"\nsound = dword:1\n");
+            break;
+        }
+        case Damage::LockedDataFolder:
+            CopyFile(kLogo, data + "/logo.dat");
+            chmod(data.c_str(), 0);
+            break;
+        case Damage::Intact:
+            CopyFile(kLogo, data + "/logo.dat");
+            break;
+    }
+}
+
+// Root ignores file modes, so a run that needs them to count runs as the user "nobody", on a
+// folder that user owns.
+bool RunsAsNobody(Damage damage) {
+    return damage == Damage::LockedDataFolder && geteuid() == 0;
+}
+
+void HandToNobody(const std::string& folder) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied)) {
+        ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    }
+    ASSERT_EQ(lchown(folder.c_str(), kNobody, kNobody), 0);
+    chmod(folder.c_str(), 0755);
+}
+
+// The saver's command line wrapped so that it runs in `folder` with core dumps allowed, so that
+// a crash would leave a core file there; as "nobody" when the case needs it.
+std::vector<std::string> CommandLine(const std::string& folder,
+                                     const std::vector<std::string>& args, bool asNobody) {
+    std::vector<std::string> argv;
+    if (asNobody) {
+        argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    argv.insert(argv.end(),
+                {"/bin/sh", "-c", "cd \"$0\" && ulimit -c unlimited 2>/dev/null; exec \"$@\"",
+                 folder, folder + "/ondrelle"});
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+std::vector<std::string> CoreFiles(const std::string& folder) {
+    std::vector<std::string> cores;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied)) {
+        const std::string name = entry.path().filename();
+        if (name == "core" || name.rfind("core.", 0) == 0) {
+            cores.push_back(entry.path());
+        }
+    }
+    return cores;
+}
+
+// Processes, of any user, running a program from `folder`.
+std::vector<pid_t> ProcessesRunningFrom(const std::string& folder) {
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) {
+        return found;
+    }
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0) {
+            continue;
+        }
+        char target[4096] = {};
+        const std::string link = "/proc/" + std::string(entry->d_name) + "/exe";
+        const ssize_t size = readlink(link.c_str(), target, sizeof target - 1);
+        if (size > 0 && std::string(target, size).rfind(folder + "/", 0) == 0) {
+            found.push_back(pid);
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Waits until the run's standard error holds `part`; false when the run ends or time runs out.
+bool WaitForMessage(Process& run, const std::string& part, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (run.StandardError().find(part) == std::string::npos) {
+        if (!run.Running() || std::chrono::steady_clock::now() >= deadline) {
+            return run.StandardError().find(part) != std::string::npos;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// True once some pixel of the window is not black: the effect is drawing.
+bool WaitForColour(XClient& x, Window window, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        XWindowAttributes attributes = x.Attributes(window);
+        XImage* image = XGetImage(x.display(), window, 0, 0, unsigned(attributes.width),
+                                  unsigned(attributes.height), AllPlanes, ZPixmap);
+        bool coloured = false;
+        if (image != nullptr) {
+            for (int y = 0; y < attributes.height && !coloured; y += 4) {
+                for (int px = 0; px < attributes.width && !coloured; px += 4) {
+                    coloured = (XGetPixel(image, px, y) & 0xffffff) != 0;
+                }
+            }
+            XDestroyImage(image);
+        }
+        if (coloured) {
+            return true;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    return false;
+}
+
+// A private X server for one run, so that the test can take it away.
+class PrivateXServer {
+  public:
+    PrivateXServer() {
+        for (number_ = 150; number_ < 250; ++number_) {
+            if (!testing_support::Exists(Socket()) &&
+                !testing_support::Exists("/tmp/.X" + std::to_string(number_) + "-lock")) {
+                break;
+            }
+        }
+        server_ = std::make_unique<Process>(
+            std::vector<std::string>{"/usr/bin/Xvfb", name(), "-screen", "0", "1024x768x24",
+                                     "-nolisten", "tcp", "+extension", "GLX"},
+            std::map<std::string, std::string>{});
+        for (int i = 0; i < 200 && !testing_support::Exists(Socket()); ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    ~PrivateXServer() { Stop(); }
+
+    std::string name() const { return ":" + std::to_string(number_); }
+    bool Up() const { return testing_support::Exists(Socket()); }
+    int Stop() {
+        server_->Signal(SIGTERM);
+        return server_->WaitForExit(10s);
+    }
+
+  private:
+    std::string Socket() const { return "/tmp/.X11-unix/X" + std::to_string(number_); }
+
+    int number_ = 0;
+    std::unique_ptr<Process> server_;
+};
+
+class BadInputRuns : public ::testing::TestWithParam<BadInput> {
+  protected:
+    XClient x;
+};
+
+TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
+    const BadInput& c = GetParam();
+    TempFolder folder;
+    PrepareFolder(folder.path(), c.damage);
+    const bool asNobody = RunsAsNobody(c.damage);
+    if (asNobody) {
+        HandToNobody(folder.path());
+    }
+
+    std::map<std::string, std::string> env{
+        {"XDG_RUNTIME_DIR", folder.path() + "/runtime"},
+        {"QUINDLE_SETTINGS_DIR", folder.path() + "/settings"},
+        {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"},
+        {"HOME", folder.path()},
+    };
+    if (!c.display) {
+        env["DISPLAY"] = "";
+    }
+    if (c.ending == Ending::SignalEndsTheBox) {
+        env["QUINDLE_MESSAGE_TIMEOUT_MS"] = "";  // the box waits for a person
+    }
+    std::unique_ptr<PrivateXServer> server;
+    if (c.ending == Ending::DisplayGoesAway) {
+        server = std::make_unique<PrivateXServer>();
+        ASSERT_TRUE(server->Up()) << "Xvfb " << server->name() << " did not start";
+        env["DISPLAY"] = server->name();
+    }
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args) {
+        if (arg == "<dead window>") {
+            Window dead = x.CreateWindow(10, 10, 0);
+            XDestroyWindow(x.display(), dead);
+            XSync(x.display(), False);
+            arg = std::to_string(dead);
+        }
+    }
+
+    Process run(CommandLine(folder.path(), args, asNobody), env);
+    switch (c.ending) {
+        case Ending::ByItself:
+            break;
+        case Ending::GoesOnUntilAKey: {
+            ASSERT_TRUE(WaitForMessage(run, c.message, 60s)) << run.StandardError();
+            Window window = x.WaitForWindow("Quindle, ", 30s);
+            ASSERT_NE(window, 0u) << run.StandardError();
+            EXPECT_TRUE(WaitForColour(x, window, 60s)) << "the effect does not run";
+            EXPECT_TRUE(run.Running()) << run.StandardError();
+            x.PressKey("space");
+            break;
+        }
+        case Ending::SignalEndsTheBox:
+            ASSERT_TRUE(WaitForMessage(run, c.message, 60s)) << run.StandardError();
+            std::this_thread::sleep_for(500ms);  // the box is up by now
+            EXPECT_TRUE(run.Running()) << run.StandardError();
+            run.Signal(SIGTERM);
+            break;
+        case Ending::DisplayGoesAway: {
+            {
+                ScopedEnv display("DISPLAY", server->name());
+                XClient there;
+                ASSERT_NE(there.WaitForWindow("Quindle, ", 60s), 0u) << run.StandardError();
+            }
+            EXPECT_GE(server->Stop(), 0) << "Xvfb did not stop";
+            break;
+        }
+    }
+    const int status = run.WaitForExit(30s);
+    const std::string error = run.StandardError();
+    EXPECT_EQ(status, 0) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    // One line: the error box is shown once, however long the run went on after it.
+    EXPECT_EQ(CountOf(error, "Quindle: "), 1u) << error;
+    EXPECT_EQ(CountOf(error, "\n"), 1u) << error;
+    EXPECT_EQ(CoreFiles(folder.path()), std::vector<std::string>{});
+    EXPECT_EQ(ProcessesRunningFrom(folder.path()), std::vector<pid_t>{});
+    chmod((folder.path() + "/Ondrelle").c_str(), 0755);  // so that the folder can go
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, BadInputRuns, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<BadInput>& info) {
+                             std::string name = info.param.what;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !isalnum(c); }, '_');
+                             return name;
+                         });
+
+}  // namespace
