@@ -12,7 +12,8 @@
 // test may hand in a clock that it steps, so a run needs no real second of sleep.
 struct MachineProbes {
     std::function<uint64_t()> readCycleCounter = ReadCycleCounter;
-    std::function<void(uint32_t)> sleepMilliseconds = platform::SleepMilliseconds;
+    std::function<uint64_t()> readMicroseconds = platform::MonotonicMicroseconds;
+    std::function<void(uint64_t)> sleepUntilMicroseconds = platform::SleepUntilMicroseconds;
     std::function<uint64_t()> totalPhysicalMemory = platform::TotalPhysicalMemory;
     std::function<void()> processPendingMessages = platform::ProcessPendingMessages;
 };

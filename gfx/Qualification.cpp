@@ -62,6 +62,30 @@ uint64_t TimeTriangles(const MachineProbes& probes, uint64_t counterOverhead) {
     return CyclesBetween(start, end, counterOverhead);
 }
 
+// The clock's second and the triangle benchmark, measured together: the triangles are drawn at
+// the start of the second and the rest of it is slept. The cycle counter keeps its rate while the
+// processor works, so the clock reads as it would after a second of plain sleep, and start-up is
+// shorter by the benchmark's time. Triangles that take the whole second or longer leave nothing
+// to share; the clock then gets a second of its own.
+struct ClockAndTriangles {
+    uint64_t secondCycles;
+    uint64_t triangleCycles;
+};
+
+ClockAndTriangles MeasureClockAndTriangles(const MachineProbes& probes, uint64_t counterOverhead) {
+    constexpr uint64_t kSecond = 1000000;
+    uint64_t deadline = probes.readMicroseconds() + kSecond;
+    uint64_t start = probes.readCycleCounter();
+    const uint64_t triangleCycles = TimeTriangles(probes, counterOverhead);
+    if (probes.readMicroseconds() >= deadline) {
+        deadline = probes.readMicroseconds() + kSecond;
+        start = probes.readCycleCounter();
+    }
+    probes.sleepUntilMicroseconds(deadline);
+    const uint64_t end = probes.readCycleCounter();
+    return {CyclesBetween(start, end, counterOverhead), triangleCycles};
+}
+
 }  // namespace
 
 bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, platform::Control& window,
@@ -76,10 +100,8 @@ bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, platfo
 
         const uint64_t first = probes.readCycleCounter();
         const uint64_t counterOverhead = probes.readCycleCounter() - first;
-        const uint64_t start = probes.readCycleCounter();
-        probes.sleepMilliseconds(1000);
-        const uint64_t end = probes.readCycleCounter();
-        const uint32_t cpuMHz = CpuMHzFromCycles(CyclesBetween(start, end, counterOverhead));
+        const ClockAndTriangles measured = MeasureClockAndTriangles(probes, counterOverhead);
+        const uint32_t cpuMHz = CpuMHzFromCycles(measured.secondCycles);
         LabelledCheck(status, passed, "CPU", std::to_string(cpuMHz) + " MHz",
                       static_cast<int32_t>(cpuMHz) < requirements.minCpuMHz,
                       "You need a faster CPU!");
@@ -123,7 +145,8 @@ bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, platfo
 
         status.SetColour(kStatusWhite);
         status.WriteLine(kStatusTextX, "Testing graphics performance...");
-        const uint64_t elapsed = TimeTriangles(probes, counterOverhead);
+        // The triangles were drawn during the clock's second; their time is judged here.
+        const uint64_t elapsed = measured.triangleCycles;
         // Without a clock figure or a measurable time there is no score to compare.
         if (cpuMHz == 0) {
             throw std::runtime_error("The processor clock reads 0 MHz; cannot time the test!");

@@ -11,14 +11,16 @@
  *
  * For the start-up figure: --stamp writes, right after the first swap, the seconds since the
  * process started into FILE; --qualify first does what the saver's start-up cannot skip before
- * its first frame: one second of sleep (the clock measurement) and 10,000 lit, depth-tested
- * triangles finished with glFinish (the triangle benchmark). */
+ * its first frame: 10,000 lit, depth-tested triangles finished with glFinish (the triangle
+ * benchmark) inside a one-second clock measurement, the rest of the second slept; when the
+ * triangles take longer than the second, a whole second of sleep follows them. */
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <errno.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -78,10 +80,16 @@ static void Stamp(const char* path) {
     }
 }
 
+static void SleepUntil(double deadline) {
+    const struct timespec until = {(time_t)deadline,
+                                   (long)((deadline - (double)(time_t)deadline) * 1e9)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, NULL) == EINTR) {
+    }
+}
+
 /* The saver's hardware qualification, reduced to its two costly steps. */
 static void Qualify(void) {
-    const struct timespec second = {1, 0};
-    nanosleep(&second, NULL);
+    double deadline = Now() + 1.0;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glLoadIdentity();
     gluLookAt(2, 2, 6, 0, 0, 0, 0, 1, 0);
@@ -106,6 +114,10 @@ static void Qualify(void) {
     glEnd();
     glPopAttrib();
     glFinish();
+    if (Now() >= deadline) {
+        deadline = Now() + 1.0;
+    }
+    SleepUntil(deadline);
 }
 
 static float runningTime = 0.0f;

@@ -22,22 +22,26 @@ namespace {
 using gfxtest::ScriptedDisplayModes;
 using gfxtest::TestWindow;
 
-// A cycle counter running at `mhz` with real time, and a sleep that moves it on without
-// waiting: the clock measurement reads exactly `mhz`, the benchmark is timed for real.
+// A cycle counter running at `mhz` with real time, and a sleep that moves it on to its deadline
+// without waiting: the clock measurement reads exactly `mhz`, the benchmark is timed for real.
 class SteppedClock {
   public:
     explicit SteppedClock(uint64_t mhz) : mhz_(mhz) {}
 
     MachineProbes Probes(uint64_t memoryBytes = 512ull << 20) {
         MachineProbes probes;
-        probes.readCycleCounter = [this] {
-            const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            const uint64_t ns = uint64_t(std::chrono::nanoseconds(now).count()) + skippedNs_;
-            return ns * mhz_ / 1000;
+        probes.readCycleCounter = [this] { return Nanoseconds() * mhz_ / 1000; };
+        probes.readMicroseconds = [this] {
+            if (++microsecondReads == jumpAtMicrosecondRead) {
+                skippedNs_ += jumpMicroseconds * 1000u;
+            }
+            return Nanoseconds() / 1000;
         };
-        probes.sleepMilliseconds = [this](uint32_t ms) {
-            skippedNs_ += uint64_t(ms) * 1000000u;
-            sleeps.push_back(ms);
+        probes.sleepUntilMicroseconds = [this](uint64_t deadline) {
+            const uint64_t now = Nanoseconds() / 1000;
+            const uint64_t slept = deadline > now ? deadline - now : 0;
+            skippedNs_ += slept * 1000u;
+            sleeps.push_back(slept);
         };
         probes.totalPhysicalMemory = [memoryBytes] { return memoryBytes; };
         probes.processPendingMessages = [this] {
@@ -47,10 +51,20 @@ class SteppedClock {
         return probes;
     }
 
-    std::vector<uint32_t> sleeps;
+    // Microseconds slept, one entry per sleep.
+    std::vector<uint64_t> sleeps;
     int pendingProcessed = 0;
+    // The clock leaps `jumpMicroseconds` forward when it is read for the given time.
+    int microsecondReads = 0;
+    int jumpAtMicrosecondRead = 0;
+    uint64_t jumpMicroseconds = 0;
 
   private:
+    uint64_t Nanoseconds() const {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return uint64_t(std::chrono::nanoseconds(now).count()) + skippedNs_;
+    }
+
     uint64_t mhz_;
     uint64_t skippedNs_ = 0;
 };
@@ -125,7 +139,7 @@ TEST_F(Qualification, ACompleteRunWritesEveryLineInPlace) {
 
     ASSERT_NE(glView, nullptr);
     EXPECT_GT(score, 0);
-    EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{1000});
+    EXPECT_EQ(clock.sleeps.size(), 1u);
     // After the hardware line, the clock, the memory and each extension.
     EXPECT_EQ(clock.pendingProcessed, 5);
     const GLint size = Limit(GL_MAX_TEXTURE_SIZE);
@@ -154,6 +168,28 @@ TEST_F(Qualification, ACompleteRunWritesEveryLineInPlace) {
         "14 400 pass " + std::to_string(score),
     };
     EXPECT_EQ(Lines(status), expected);
+}
+
+TEST_F(Qualification, TheTrianglesAreDrawnWithinTheClocksSecond) {
+    SteppedClock clock(1000);
+    ASSERT_TRUE(Run(ModuleRequirements(), clock.Probes()));
+    EXPECT_EQ(Lines(status)[4], "4 400 pass 1000 MHz");  // the second was a whole one
+    ASSERT_EQ(clock.sleeps.size(), 1u);
+    ASSERT_GT(score, 0);
+    // At 1000 MHz the score gives the triangles' time back; the sleep made up only the rest.
+    const uint64_t triangleMicroseconds = 10000000000ull / uint64_t(score);
+    EXPECT_LE(clock.sleeps[0] + triangleMicroseconds, 1001000u);
+}
+
+TEST_F(Qualification, TrianglesOutlastingTheSecondLeaveTheClockASecondOfItsOwn) {
+    SteppedClock clock(1000);
+    // The clock is read before and after the triangles; the second reading finds 1.5 s gone.
+    clock.jumpAtMicrosecondRead = 2;
+    clock.jumpMicroseconds = 1500000;
+    ASSERT_TRUE(Run(ModuleRequirements(), clock.Probes()));
+    EXPECT_EQ(Lines(status)[4], "4 400 pass 1000 MHz");
+    ASSERT_EQ(clock.sleeps.size(), 1u);
+    EXPECT_GT(clock.sleeps[0], 990000u);
 }
 
 TEST_F(Qualification, TheBenchmarkLeavesTheStateAsTheViewHadItButForTheCamera) {
@@ -276,17 +312,18 @@ TEST_F(Qualification, AClockOfZeroFailsInsteadOfDividingByZero) {
 }
 
 TEST_F(Qualification, ABenchmarkTooFastToTimeFails) {
-    // A counter that never moves after the clock measurement: the benchmark takes 0 cycles.
+    // The triangles' own pair of counter reads (the fourth and fifth, after the overhead pair
+    // and the start of the clock's second) see the same count: the benchmark takes 0 cycles.
     SteppedClock clock(1000);
     MachineProbes probes = clock.Probes();
     int reads = 0;
-    uint64_t frozen = 0;
+    uint64_t last = 0;
     auto counter = probes.readCycleCounter;
     probes.readCycleCounter = [&] {
-        if (++reads <= 4) {
-            frozen = counter();
+        if (++reads != 5) {
+            last = counter();
         }
-        return frozen;
+        return last;
     };
     EXPECT_FALSE(Run(ModuleRequirements(), probes));
     EXPECT_EQ(Lines(status).back(),
