@@ -182,9 +182,12 @@ TEST_F(SaverRun, AClickCloses) {
 }
 
 TEST_F(SaverRun, FiveMovesLeaveItRunningTheSixthCloses) {
+    // The toolkit merges the moves that queue up while a frame is drawn into one, so each move
+    // must arrive in a turn of its own: after the intro's first, slow frames, well apart.
+    Pause(1s);
     for (int move = 0; move < 5; ++move) {
         x.MovePointer(100 + 10 * move, 100 + 7 * move);
-        Pause(150ms);
+        Pause(300ms);
     }
     Pause(500ms);
     EXPECT_TRUE(run->Running());
