@@ -16,3 +16,10 @@ install(FILES ${QUINDLE_DIST_DIR}/ondrelle.1 DESTINATION share/man/man1)
 install(FILES ${QUINDLE_DIST_DIR}/ondrelle-xss.6 DESTINATION share/man/man6)
 # The host's settings program reads the module's name, command and options from here.
 install(FILES ${QUINDLE_DIST_DIR}/ondrelle-xss.xml DESTINATION share/xscreensaver/config)
+
+# `cmake --build BUILD --target uninstall` removes what `cmake --install BUILD` put in place,
+# by the list of files that the install wrote into the build folder.
+add_custom_target(uninstall
+    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+            -P ${CMAKE_CURRENT_LIST_DIR}/Uninstall.cmake
+    COMMENT "Removing the installed files")

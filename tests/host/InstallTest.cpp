@@ -53,6 +53,19 @@ TEST(Install, ARelocatedPrefixRunsTheModuleWithItsIntro) {
     EXPECT_EQ(run->StandardError(), "");
 }
 
+TEST(Install, UninstallRemovesEveryInstalledFileAndOurDataFolder) {
+    TempFolder prefix;
+    ASSERT_EQ(InstallInto(prefix.path()), "");
+    const std::string uninstall = std::string("'") + QUINDLE_CMAKE_COMMAND + "' --build '" +
+                                  QUINDLE_BUILD_DIR + "' --target uninstall 2>&1; echo status=$?";
+    const std::string output = testing_support::ReadCommand(uninstall);
+    ASSERT_NE(output.find("status=0\n"), std::string::npos) << output;
+
+    EXPECT_EQ(testing_support::ReadCommand("find '" + prefix.path() + "' ! -type d"), "");
+    struct stat info {};
+    EXPECT_NE(stat((prefix.path() + "/share/quindle").c_str(), &info), 0);
+}
+
 TEST(Install, TheDesktopEntryOpensTheSettingsWindowFromTheInstalledPrograms) {
     TempFolder prefix;
     TempFolder settings;
