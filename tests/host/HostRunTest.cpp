@@ -297,7 +297,9 @@ TEST_F(HostRun, WithoutAWindowItOpensItsOwnAndShowsTheFrameRate) {
     EXPECT_EQ(x.Attributes(own).width, 1024);
     EXPECT_EQ(x.Attributes(own).height, 768);
     EXPECT_EQ(x.ClassOf(own), "ondrelle/Ondrelle");
-    EXPECT_EQ(x.IconSizes(own), "16x16 32x32 48x48 128x128");
+    // The icon follows the window's appearance.
+    EXPECT_TRUE(WaitFor([&] { return x.IconSizes(own) == "16x16 32x32 48x48 128x128"; }))
+        << x.IconSizes(own);
     // The figure appears in the top left corner once a second has been counted: white text on
     // black, while the intro leaves that corner black.
     auto cornerHasWhite = [&] {
