@@ -3,7 +3,8 @@
 #   bin/ondrelle                        the saver with its /s, /p and /c command line
 #   libexec/xscreensaver/ondrelle-xss   the display module, where the screen-saver host looks
 #   share/quindle/Ondrelle/             the data folder (logo.dat)
-# so a prefix can be moved as a whole and still runs.
+# so a prefix can be moved as a whole and still runs. Only the lockers' desktop entry names the
+# module by its full path, as those lockers want it.
 
 set(QUINDLE_DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
 
@@ -16,6 +17,23 @@ install(FILES ${QUINDLE_DIST_DIR}/ondrelle.1 DESTINATION share/man/man1)
 install(FILES ${QUINDLE_DIST_DIR}/ondrelle-xss.6 DESTINATION share/man/man6)
 # The host's settings program reads the module's name, command and options from here.
 install(FILES ${QUINDLE_DIST_DIR}/ondrelle-xss.xml DESTINATION share/xscreensaver/config)
+
+# The icon in the desktop's icon theme, drawn at build time.
+foreach(size 16 32 48 128)
+    install(FILES ${CMAKE_BINARY_DIR}/share/icons/hicolor/${size}x${size}/apps/quindle.png
+            DESTINATION share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# The entry that lockers reading share/applications/screensavers/ list and start (with the window
+# in XSCREENSAVER_WINDOW). The module's path is the prefix installed into, known only at install
+# time, so the entry is written then.
+install(CODE "
+    set(QUINDLE_MODULE \"\${CMAKE_INSTALL_PREFIX}/libexec/xscreensaver/ondrelle-xss\")
+    configure_file(\"${QUINDLE_DIST_DIR}/ondrelle-screensaver.desktop.in\"
+                   \"${CMAKE_BINARY_DIR}/ondrelle-screensaver.desktop\" @ONLY)
+")
+install(FILES ${CMAKE_BINARY_DIR}/ondrelle-screensaver.desktop
+        DESTINATION share/applications/screensavers RENAME ondrelle.desktop)
 
 # `cmake --build BUILD --target uninstall` removes what `cmake --install BUILD` put in place,
 # by the list of files that the install wrote into the build folder.

@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -26,6 +28,11 @@ struct HostWindow::Resources {
     int width = 1;
     int height = 1;
     bool open = true;
+    // The window and all its ancestors are mapped; read from the server at every event turn,
+    // since the unmapping of an ancestor sends this window no event.
+    bool viewable = true;
+    // Other windows cover it completely (VisibilityNotify); its own subwindows do not count.
+    bool fullyObscured = false;
     std::function<void()> onResize;
     std::unique_ptr<Bitmap> picture;
     std::unique_ptr<ForeignWindow> painter;
@@ -47,16 +54,17 @@ Display* RequireDisplay() {
     return display;
 }
 
-// Adds structure notifications to what this client already selects on `window`, and tells
-// what that was. False when the window is gone.
-bool FollowStructure(Display* display, Window window, long& previousMask) {
+// Adds `mask` to what this client already selects on `window`, and tells what that was. False
+// when the window is gone.
+bool FollowStructure(Display* display, Window window, long& previousMask,
+                     long mask = StructureNotifyMask) {
     XErrorTrap trap;
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, window, &attributes) == 0 || trap.Failed()) {
         return false;
     }
     previousMask = attributes.your_event_mask;
-    XSelectInput(display, window, previousMask | StructureNotifyMask);
+    XSelectInput(display, window, previousMask | mask);
     return !trap.Failed();
 }
 
@@ -64,7 +72,7 @@ Window CreateTopLevel(Display* display, int x, int y, int width, int height, boo
                       const std::string& title) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
-    attributes.event_mask = StructureNotifyMask;
+    attributes.event_mask = StructureNotifyMask | VisibilityChangeMask;
     attributes.override_redirect = unmanaged ? True : False;
     XErrorTrap trap;
     Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, unsigned(width),
@@ -110,7 +118,9 @@ std::unique_ptr<HostWindow> HostWindow::Foreign(unsigned long windowId) {
     r->window = Window(windowId);
     r->width = attributes.width;
     r->height = attributes.height;
-    if (!FollowStructure(r->display, r->window, r->previousMask)) {
+    r->viewable = attributes.map_state == IsViewable;
+    if (!FollowStructure(r->display, r->window, r->previousMask,
+                         StructureNotifyMask | VisibilityChangeMask)) {
         throw std::runtime_error(missing);
     }
     return std::unique_ptr<HostWindow>(new HostWindow(std::move(r)));
@@ -226,6 +236,11 @@ void HostWindow::ProcessEvents() {
                     x_->open = false;
                 }
                 break;
+            case VisibilityNotify:
+                if (event.xvisibility.window == x_->window) {
+                    x_->fullyObscured = event.xvisibility.state == VisibilityFullyObscured;
+                }
+                break;
             case ClientMessage:
                 if (event.xclient.window == x_->window && x_->deleteWindow != None &&
                     Atom(event.xclient.data.l[0]) == x_->deleteWindow) {
@@ -241,10 +256,41 @@ void HostWindow::ProcessEvents() {
                 break;
         }
     }
+    RefreshViewable();
 }
 
 bool HostWindow::Open() const {
     return x_->open;
+}
+
+bool HostWindow::Shown() const {
+    return x_->open && x_->viewable && !x_->fullyObscured;
+}
+
+void HostWindow::SetIcon(const std::vector<IconImage>& icons) {
+    if (x_->owned) {
+        SetWindowIcon(x_->window, icons);
+    }
+}
+
+void HostWindow::WaitForEvents(int timeoutMilliseconds) {
+    if (XPending(x_->display) > 0) {
+        return;
+    }
+    pollfd connection{ConnectionNumber(x_->display), POLLIN, 0};
+    // A signal cuts the wait short, which is what the caller wants: it looks at it next.
+    poll(&connection, 1, timeoutMilliseconds);
+}
+
+void HostWindow::RefreshViewable() {
+    if (!x_->open) {
+        return;
+    }
+    XErrorTrap trap;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x_->display, x_->window, &attributes) != 0 && !trap.Failed()) {
+        x_->viewable = attributes.map_state == IsViewable;
+    }
 }
 
 void HostWindow::HandleSize(int width, int height) {

@@ -3,8 +3,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Control.h"
+#include "platform/WindowIdentity.h"
 
 namespace platform {
 
@@ -44,10 +46,21 @@ class HostWindow : public Control {
     // False once the window has been destroyed or, for a window of our own, closed.
     bool Open() const;
 
+    // Whether anything drawn into the window can be seen: false while the window or one of its
+    // ancestors is unmapped, or other windows cover it completely.
+    bool Shown() const;
+
+    // Gives a window of our own the program's icon; another program's window keeps its own.
+    void SetIcon(const std::vector<IconImage>& icons);
+
+    // Waits until an X event arrives or `timeoutMilliseconds` pass, without handling it.
+    void WaitForEvents(int timeoutMilliseconds);
+
   private:
     struct Resources;
     explicit HostWindow(std::unique_ptr<Resources> resources);
     void HandleSize(int width, int height);
+    void RefreshViewable();
 
     std::unique_ptr<Resources> x_;
 };

@@ -7,11 +7,25 @@
 #include "platform/Application.h"
 #include "platform/InstanceLock.h"
 #include "platform/Signals.h"
+#include "platform/WindowIdentity.h"
 #include "platform/XDisplay.h"
+#include "shell/AppIcon.h"
 #include "shell/CommandLine.h"
 #include "shell/Form.h"
+#include "shell/ProgramInfo.h"
 
 int main(int argc, char** argv) {
+    // Answered before the lock, so a question never waits on or blocks a running saver.
+    switch (InfoRequestFor(argc, argv)) {
+        case InfoRequest::Help:
+            std::fputs(SaverUsage().c_str(), stdout);
+            return 0;
+        case InfoRequest::Version:
+            std::fputs(VersionLine("ondrelle").c_str(), stdout);
+            return 0;
+        case InfoRequest::Run:
+            break;
+    }
     std::string first = LoweredFirstArgument(argc, argv);
     // Held for the life of the process; the kernel lets go of it when the process ends.
     platform::InstanceLock lock(InstanceLockName(first));
@@ -21,6 +35,7 @@ int main(int argc, char** argv) {
     platform::Application application;
     try {
         application.SetTitle("Quindle");
+        platform::UseToolkitWindowIdentity("ondrelle", AppIcons());
         platform::InstallTerminationSignals();
         std::string error;
         if (!platform::OpenDisplay(error)) {

@@ -1,6 +1,7 @@
 #include "shell/host/HostOptions.h"
 
 #include <cctype>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
@@ -52,6 +53,27 @@ unsigned long ParseWindowId(const std::string& text) {
     return static_cast<unsigned long>(value);
 }
 
+uint64_t ParseFrameDelay(const std::string& text) {
+    // Ten seconds: a longer pause between frames would be a still picture, not a pace.
+    constexpr uint64_t kLongest = 10000000;
+    const std::invalid_argument bad("\"" + text + "\" is not a delay in microseconds (0 to " +
+                                    std::to_string(kLongest) + ")");
+    if (text.empty() || text.size() > 8) {
+        throw bad;
+    }
+    uint64_t value = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) {
+            throw bad;
+        }
+        value = value * 10 + uint64_t(c - '0');
+    }
+    if (value > kLongest) {
+        throw bad;
+    }
+    return value;
+}
+
 HostOptions ParseHostArguments(const std::vector<std::string>& arguments,
                                const char* environmentWindow) {
     HostOptions options;
@@ -71,23 +93,33 @@ HostOptions ParseHostArguments(const std::vector<std::string>& arguments,
             windowGiven = true;
         } else if (name == "root") {
             root = true;
+        } else if (name == "window") {
+            root = false;
+        } else if (name == "delay") {
+            options.frameDelayMicroseconds = ParseFrameDelay(value());
         } else if (name == "fps") {
             options.showFps = true;
+        } else if (name == "no-fps") {
+            options.showFps = false;
         } else if (name == "display") {
             options.displayName = value();
+        } else if (name == "visual") {
+            // The GL view picks its own visual, and a host's choice would only narrow it.
+            value();
+        } else if (name == "install" || name == "noinstall" || name == "mono") {
+            // Colour maps and monochrome screens are for X visuals that GL does not draw on.
         } else if (name == "help" || name == "h") {
             options.showHelp = true;
+        } else if (name == "version") {
+            options.showVersion = true;
         } else {
             throw std::invalid_argument("unknown option \"" + argument + "\"");
         }
     }
-    if (root && windowGiven) {
-        throw std::invalid_argument("-root and -window-id cannot be used together");
-    }
+    // A host that starts a preview passes "-root" along with its own window: the window wins.
     if (windowGiven) {
         options.target = HostOptions::Target::GivenWindow;
     } else if (environmentWindow != nullptr && *environmentWindow != '\0') {
-        // A host that sets the variable also passes -root; its window is the one meant.
         try {
             options.windowId = ParseWindowId(environmentWindow);
         } catch (const std::invalid_argument& error) {
@@ -101,12 +133,19 @@ HostOptions ParseHostArguments(const std::vector<std::string>& arguments,
 }
 
 std::string HostUsage() {
-    return "usage: ondrelle-xss [-window-id ID | -root] [-fps] [-display NAME]\n"
-           "  -window-id ID  draw into the X window ID (decimal, or hexadecimal with 0x)\n"
-           "  -root          draw on the desktop, below every window\n"
-           "  -fps           show the frame rate in the top left corner\n"
-           "  -display NAME  the X display to use instead of $DISPLAY\n"
-           "Without a window the saver opens one of its own. A host's window in the\n"
-           "environment variable XSCREENSAVER_WINDOW is drawn into as with -window-id.\n"
-           "Options may also be written with two dashes.\n";
+    return "usage: ondrelle-xss [options]\n"
+           "  -window-id ID   draw into the X window ID (decimal, or hexadecimal with 0x)\n"
+           "  -root           draw on the desktop, below every window\n"
+           "  -window         draw in a window of its own (the default)\n"
+           "  -delay USECS    microseconds from one frame to the next (default 16667, about\n"
+           "                  60 frames a second; 0 draws as fast as it can)\n"
+           "  -fps, -no-fps   show or hide the frame rate in the top left corner\n"
+           "  -display NAME   the X display to use instead of $DISPLAY\n"
+           "  -help, -version this text, or the version, and end\n"
+           "  -install, -noinstall, -mono, -visual NAME\n"
+           "                  accepted for hosts that pass them to every GL module, and ignored:\n"
+           "                  the OpenGL view chooses its own visual and colours\n"
+           "A window in the environment variable XSCREENSAVER_WINDOW is drawn into as with\n"
+           "-window-id, also when -root is given. Options may also be written with two dashes.\n"
+           "Nothing is drawn while the window is unmapped or fully covered.\n";
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// Time between frames when no -delay is given: the effect advances a fixed step per frame and is
+// designed to move at its best on a 60 Hz display.
+constexpr uint64_t kDefaultFrameDelayMicroseconds = 16667;
 
 // What the command line and the environment of a run under a saver host ask for.
 struct HostOptions {
@@ -14,21 +19,32 @@ struct HostOptions {
     unsigned long windowId = 0;
     bool showFps = false;
     bool showHelp = false;
+    bool showVersion = false;
+    // Microseconds from the start of one frame to the start of the next; 0 draws without pause.
+    uint64_t frameDelayMicroseconds = kDefaultFrameDelayMicroseconds;
     std::string displayName;  // empty: the DISPLAY environment variable's
 };
 
-// Reads the arguments after the program name. Options take one or two dashes: "-window-id ID",
-// "-root", "-fps", "-display NAME", "-help". A window named by "-window-id" comes first, then one
-// named by `environmentWindow` (the host's XSCREENSAVER_WINDOW, null or empty when unset), then
-// "-root"; with none of them the run makes a window of its own. Throws std::invalid_argument with
-// a one-line message for an unknown option, a missing or malformed value, or "-root" together
-// with "-window-id".
+// Reads the arguments after the program name. Options take one or two dashes, as hosts and users
+// write them for any GL display module: "-window-id ID", "-root", "-window", "-delay USECS",
+// "-fps", "-no-fps", "-display NAME", "-help", "-version"; "-install", "-noinstall", "-mono" and
+// "-visual NAME" are accepted and change nothing. Of "-root" and "-window", and of "-fps" and
+// "-no-fps", the last one given counts. The window to draw into: one named by "-window-id"
+// first, then one named by `environmentWindow` (the host's XSCREENSAVER_WINDOW, null or empty
+// when unset), even when "-root" is given as well, because hosts pass "-root" together with
+// their own window; then the root window for "-root"; else a window of our own. Throws
+// std::invalid_argument with a one-line message for an unknown option or a missing or
+// malformed value.
 HostOptions ParseHostArguments(const std::vector<std::string>& arguments,
                                const char* environmentWindow);
 
 // An X window id in decimal or, with "0x", in hexadecimal. Throws std::invalid_argument unless
 // the whole text is such a number between 1 and 0xFFFFFFFF.
 unsigned long ParseWindowId(const std::string& text);
+
+// A frame delay in microseconds: decimal digits only, at most ten seconds. Throws
+// std::invalid_argument otherwise.
+uint64_t ParseFrameDelay(const std::string& text);
 
 // The usage text, several lines.
 std::string HostUsage();

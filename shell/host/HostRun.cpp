@@ -1,5 +1,6 @@
 #include "shell/host/HostRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,10 +15,12 @@
 #include "platform/XDisplay.h"
 #include "saver/Saver.h"
 #include "saver/SaverModule.h"
+#include "shell/AppIcon.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
 #include "shell/Requirements.h"
 #include "shell/ShellState.h"
+#include "shell/host/FramePacer.h"
 #include "shell/host/FrameRate.h"
 #include "shell/host/HostRequirements.h"
 
@@ -28,6 +31,20 @@ constexpr int kOwnWindowHeight = 768;
 
 // Double buffering, no stencil: the view saver mode asks for.
 constexpr int kViewFlags = 1;
+
+// How often a hidden run looks again whether its window can be seen, and the longest piece of a
+// pause between frames: a termination signal is noticed within this time.
+constexpr int kHiddenPollMilliseconds = 250;
+constexpr uint64_t kLongestSleepMicroseconds = 100000;
+
+// Sleeps until the frame's start time, or until a termination signal arrives.
+void WaitForFrameStart(uint64_t start) {
+    for (uint64_t now = platform::MonotonicMicroseconds();
+         now < start && !platform::TerminationRequested();
+         now = platform::MonotonicMicroseconds()) {
+        platform::SleepUntilMicroseconds(std::min(start, now + kLongestSleepMicroseconds));
+    }
+}
 
 std::unique_ptr<platform::HostWindow> OpenTarget(const HostOptions& options) {
     switch (options.target) {
@@ -76,6 +93,7 @@ int RunHost(const HostOptions& options) {
     EnterDataFolder();
     try {
         std::unique_ptr<platform::HostWindow> window = OpenTarget(options);
+        window->SetIcon(AppIcons());
         ShellState state;
         state.saverMode = 1;
         state.glView = std::make_unique<GLV>(*window, kViewFlags);
@@ -94,12 +112,19 @@ int RunHost(const HostOptions& options) {
         FrameRateMeter meter(platform::TickCount());
 
         HostTurns turns(state);
+        FramePacer pacer(options.frameDelayMicroseconds);
         bool drawingErrorReported = false;
         while (!platform::TerminationRequested() && window->Open()) {
             window->ProcessEvents();
             if (!window->Open()) {
                 break;
             }
+            // Frames nobody can see would only burn the processor.
+            if (!window->Shown()) {
+                window->WaitForEvents(kHiddenPollMilliseconds);
+                continue;
+            }
+            WaitForFrameStart(pacer.NextStart(platform::MonotonicMicroseconds()));
             platform::XErrorTrap trap;
             try {
                 SaverIdleTurn(state, turns);

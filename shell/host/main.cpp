@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Signals.h"
+#include "shell/ProgramInfo.h"
 #include "shell/host/HostOptions.h"
 #include "shell/host/HostRun.h"
 
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
     }
     if (options.showHelp) {
         std::fputs(HostUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.showVersion) {
+        std::fputs(VersionLine("ondrelle-xss").c_str(), stdout);
         return 0;
     }
     platform::InstallTerminationSignals();

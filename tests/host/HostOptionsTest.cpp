@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "shell/host/HostOptions.h"
@@ -36,6 +37,21 @@ TEST(HostOptions, TargetsFromArgumentsAndEnvironment) {
         {{"--root"}, "123", Target::GivenWindow, 123, false},
         // An explicit window wins over the variable.
         {{"-window-id", "77"}, "0x400007", Target::GivenWindow, 77, false},
+        // A host's preview passes -root with its window, in either order: the window wins.
+        {{"--root", "--window-id", "0x2a0000a"}, nullptr, Target::GivenWindow, 0x2a0000a, false},
+        {{"-window-id", "9", "-root"}, "", Target::GivenWindow, 9, false},
+        // Of -root and -window, and of -fps and -no-fps, the last counts.
+        {{"-root", "-window"}, nullptr, Target::OwnWindow, 0, false},
+        {{"-window", "-root"}, nullptr, Target::Root, 0, false},
+        {{"-fps", "-no-fps"}, nullptr, Target::OwnWindow, 0, false},
+        {{"--no-fps", "--fps"}, nullptr, Target::OwnWindow, 0, true},
+        // What hosts pass to every GL module and means nothing here changes nothing.
+        {{"-install", "-noinstall", "-mono", "-visual", "TrueColor", "-root"},
+         nullptr,
+         Target::Root,
+         0,
+         false},
+        {{"--visual", "-fps"}, nullptr, Target::OwnWindow, 0, false},
     };
     for (const ParseCase& c : cases) {
         std::string label;
@@ -51,11 +67,33 @@ TEST(HostOptions, TargetsFromArgumentsAndEnvironment) {
     }
 }
 
-TEST(HostOptions, DisplayAndHelp) {
+TEST(HostOptions, DisplayHelpAndVersion) {
     HostOptions options = ParseHostArguments({"--display", ":7", "-help"}, nullptr);
     EXPECT_EQ(options.displayName, ":7");
     EXPECT_TRUE(options.showHelp);
+    EXPECT_FALSE(options.showVersion);
     EXPECT_TRUE(ParseHostArguments({"-h"}, nullptr).showHelp);
+    EXPECT_TRUE(ParseHostArguments({"--version"}, nullptr).showVersion);
+    EXPECT_FALSE(ParseHostArguments({"--version"}, nullptr).showHelp);
+}
+
+TEST(HostOptions, FrameDelay) {
+    struct DelayCase {
+        std::vector<std::string> arguments;
+        uint64_t microseconds;
+    };
+    const DelayCase cases[] = {
+        // Sixty frames a second unless told otherwise.
+        {{}, 16667},
+        {{"-delay", "30000"}, 30000},
+        {{"--delay", "0"}, 0},
+        {{"-delay", "10000000"}, 10000000},
+        {{"-delay", "5", "-delay", "007"}, 7},
+    };
+    for (const DelayCase& c : cases) {
+        EXPECT_EQ(ParseHostArguments(c.arguments, nullptr).frameDelayMicroseconds, c.microseconds)
+            << (c.arguments.empty() ? "(none)" : c.arguments.back());
+    }
 }
 
 TEST(HostOptions, InvalidCommandLinesSayWhatIsWrong) {
@@ -79,7 +117,15 @@ TEST(HostOptions, InvalidCommandLinesSayWhatIsWrong) {
         {{"/s"}, nullptr, "unknown option \"/s\""},
         {{"fps"}, nullptr, "unknown option \"fps\""},
         {{"-"}, nullptr, "unknown option \"-\""},
-        {{"-root", "-window-id", "5"}, nullptr, "cannot be used together"},
+        {{"-delay"}, nullptr, "-delay needs a value"},
+        {{"-visual"}, nullptr, "-visual needs a value"},
+        {{"-delay", "-5"}, nullptr, "\"-5\" is not a delay in microseconds"},
+        {{"-delay", "1.5"}, nullptr, "is not a delay"},
+        {{"-delay", ""}, nullptr, "is not a delay"},
+        {{"-delay", "10000001"}, nullptr, "is not a delay"},
+        {{"-delay", "99999999999999999999"}, nullptr, "is not a delay"},
+        {{"-delay", "0x10"}, nullptr, "is not a delay"},
+        {{"-nofps"}, nullptr, "unknown option \"-nofps\""},
         {{}, "window", "XSCREENSAVER_WINDOW: \"window\" is not a window id"},
         {{"-root"}, "0", "XSCREENSAVER_WINDOW"},
     };

@@ -150,7 +150,7 @@ TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
         {{"-window-id", "twelve"}, {}, 2, "\"twelve\" is not a window id"},
         {{"--bogus"}, {}, 2, "unknown option \"--bogus\""},
         {{"/s"}, {}, 2, "unknown option \"/s\""},
-        {{"-root", "-window-id", "5"}, {}, 2, "cannot be used together"},
+        {{"-delay", "fast"}, {}, 2, "\"fast\" is not a delay in microseconds"},
         {{"-root"}, {{"XSCREENSAVER_WINDOW", "nowhere"}}, 2, "XSCREENSAVER_WINDOW"},
         {{"-window-id", std::to_string(gone)},
          {},
@@ -172,9 +172,95 @@ TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
     XDestroyWindow(x.display(), inputOnly);
 }
 
-TEST_F(HostRun, HelpGoesToStandardOutputAndSucceeds) {
-    auto run = StartHost({"--help"});
-    EXPECT_EQ(run->WaitForExit(10s), 0);
+TEST_F(HostRun, HelpAndVersionGoToStandardOutputAndSucceed) {
+    struct InfoCase {
+        std::string arguments;
+        std::string outputPart;
+    };
+    const InfoCase cases[] = {
+        {"--help", "-delay USECS"},
+        {"-help -window-id 5", "accepted for hosts that pass them"},
+        {"--version", "ondrelle-xss (Quindle) "},
+        {"-version -fps", "ondrelle-xss (Quindle) "},
+    };
+    for (const InfoCase& c : cases) {
+        // No display is needed to answer.
+        const std::string output = testing_support::ReadCommand(
+            "DISPLAY= " + kHostProgram + " " + c.arguments + " 2>/dev/null; echo \"status $?\"");
+        EXPECT_NE(output.find(c.outputPart), std::string::npos) << c.arguments << ": " << output;
+        EXPECT_NE(output.find("\nstatus 0\n"), std::string::npos) << c.arguments << ": " << output;
+    }
+}
+
+TEST_F(HostRun, APreviewsRootAndWindowTogetherDrawIntoTheWindow) {
+    // As a host's settings program starts a preview: -root, its window by option and in the
+    // environment as well.
+    Window host = HostWindow();
+    auto run =
+        StartHost({"--root", "--window-id", Hex(host)}, {{"XSCREENSAVER_WINDOW", Hex(host)}});
+    EXPECT_TRUE(WaitFor([&] { return DrawnOver(x, host); })) << run->StandardError();
+    EXPECT_EQ(x.FindWindow("Ondrelle"), 0u);
+    EndsCleanly(*run);
+    EXPECT_EQ(run->StandardError(), "");
+}
+
+TEST_F(HostRun, TheDelaySpacesTheFrames) {
+    // Processor time over the same while, drawing without pause and at four frames a second.
+    auto busy = [&](const std::string& delay) {
+        Window host = HostWindow(320, 240);
+        auto run = StartDrawingInto(host, {"-delay", delay});
+        const double start = ProcessorSeconds(run->pid());
+        std::this_thread::sleep_for(1500ms);
+        const double used = ProcessorSeconds(run->pid()) - start;
+        EndsCleanly(*run);
+        XDestroyWindow(x.display(), host);
+        return used;
+    };
+    const double unpaced = busy("0");
+    const double paced = busy("250000");
+    EXPECT_LT(paced * 4, unpaced) << "paced " << paced << " s, unpaced " << unpaced << " s";
+}
+
+TEST_F(HostRun, DrawsNothingWhileItsWindowCannotBeSeen) {
+    Window host = HostWindow(320, 240);
+    auto run = StartDrawingInto(host);
+    // Processor time used over a while, in seconds: drawing at sixty frames a second takes a
+    // good share of it, a run that waits for its window to show again next to nothing.
+    auto busy = [&] {
+        const double start = ProcessorSeconds(run->pid());
+        std::this_thread::sleep_for(1500ms);
+        return ProcessorSeconds(run->pid()) - start;
+    };
+    auto settle = [&] {
+        XSync(x.display(), False);
+        std::this_thread::sleep_for(300ms);
+    };
+    const double shown = busy();
+
+    XUnmapWindow(x.display(), host);
+    settle();
+    const double unmapped = busy();
+
+    XMapWindow(x.display(), host);
+    settle();
+    const double mappedAgain = busy();
+
+    // Another window over the whole host window.
+    Window cover = x.CreateWindow(400, 300, 0x000000);
+    settle();
+    const double covered = busy();
+
+    XDestroyWindow(x.display(), cover);
+    settle();
+    const double uncovered = busy();
+
+    const double hiddenMost = 0.03 * 1.5;
+    EXPECT_LT(unmapped, hiddenMost) << "drawing while unmapped";
+    EXPECT_LT(covered, hiddenMost) << "drawing while covered";
+    EXPECT_GT(shown, 2 * hiddenMost);
+    EXPECT_GT(mappedAgain, 2 * hiddenMost) << "no drawing after the window was mapped again";
+    EXPECT_GT(uncovered, 2 * hiddenMost) << "no drawing after the cover went";
+    EndsCleanly(*run);
     EXPECT_EQ(run->StandardError(), "");
 }
 
@@ -210,6 +296,10 @@ TEST_F(HostRun, WithoutAWindowItOpensItsOwnAndShowsTheFrameRate) {
     ASSERT_NE(own, 0u) << run->StandardError();
     EXPECT_EQ(x.Attributes(own).width, 1024);
     EXPECT_EQ(x.Attributes(own).height, 768);
+    EXPECT_EQ(x.ClassOf(own), "ondrelle/Ondrelle");
+    // The icon follows the window's appearance.
+    EXPECT_TRUE(WaitFor([&] { return x.IconSizes(own) == "16x16 32x32 48x48 128x128"; }))
+        << x.IconSizes(own);
     // The figure appears in the top left corner once a second has been counted: white text on
     // black, while the intro leaves that corner black.
     auto cornerHasWhite = [&] {

@@ -46,6 +46,10 @@ std::string Hex(unsigned long value);
 // what cmake said.
 std::string InstallInto(const std::string& prefix);
 
+// User and system processor time a live process has used so far, in seconds, all its threads
+// together; 0 when it cannot be read.
+double ProcessorSeconds(pid_t pid);
+
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 

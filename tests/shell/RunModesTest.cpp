@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include "Process.h"
@@ -53,6 +54,30 @@ TEST_F(RunModes, CommandLinesWithoutASwitchEndAtOnce) {
     }
 }
 
+TEST_F(RunModes, HelpAndVersionAreAnsweredAndNothingElseBesidesTheSwitches) {
+    struct InfoCase {
+        std::string argument;
+        std::string output;  // a regular expression for the whole standard output
+    };
+    const InfoCase cases[] = {
+        {"--help", "usage: ondrelle /s \\| /p ID \\| /c\n(.*\n)+"},
+        {"--version", "ondrelle \\(Quindle\\) [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"},
+        // Only the exact words: everything else still ends at once, silently.
+        {"--HELP", ""},
+        {"-help", ""},
+        {"--help=all", ""},
+        {"--versions", ""},
+        {"-version", ""},
+    };
+    for (const InfoCase& c : cases) {
+        const std::string output =
+            testing_support::ReadCommand("XDG_RUNTIME_DIR='" + runtime.path() + "' '" + kSaver +
+                                         "' '" + c.argument + "' 2>&1; echo \"status $?\"");
+        EXPECT_TRUE(std::regex_match(output, std::regex(c.output + "status 0\n")))
+            << c.argument << ": " << output;
+    }
+}
+
 TEST_F(RunModes, NoDisplayIsOneClearLineAndExitZero) {
     auto env = Environment();
     env["DISPLAY"] = "";
@@ -70,6 +95,10 @@ TEST_F(RunModes, SettingsWindowHasTheModulesCaptionAndHeight) {
     XWindowAttributes attributes = x.Attributes(window);
     EXPECT_EQ(attributes.width, 280);
     EXPECT_EQ(attributes.height, 180);
+    // Our own class and icon for window managers and task bars.
+    EXPECT_EQ(x.ClassOf(window), "ondrelle/Ondrelle");
+    // The toolkit picks the sizes it hands on from the ones it is given.
+    EXPECT_NE(x.IconSizes(window).find("32x32"), std::string::npos) << x.IconSizes(window);
     // Input does not close the settings window.
     x.PressKey("space");
     x.Click();

@@ -119,6 +119,43 @@ unsigned long XClient::PixelAt(Window window, int x, int y) {
     return pixel & 0xFFFFFF;
 }
 
+std::string XClient::ClassOf(Window window) {
+    XClassHint hint{};
+    if (XGetClassHint(display_, window, &hint) == 0) {
+        return "";
+    }
+    std::string text = std::string(hint.res_name ? hint.res_name : "") + "/" +
+                       (hint.res_class ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return text;
+}
+
+std::string XClient::IconSizes(Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), 0,
+                           1 << 20, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) != Success ||
+        data == nullptr) {
+        return "";
+    }
+    // Format 32 arrives as longs: width, height, then width × height pixels, size after size.
+    const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+    std::string sizes;
+    for (unsigned long i = 0; i + 2 <= count;) {
+        const unsigned long width = values[i];
+        const unsigned long height = values[i + 1];
+        sizes += (sizes.empty() ? "" : " ") + std::to_string(width) + "x" + std::to_string(height);
+        i += 2 + width * height;
+    }
+    XFree(data);
+    return sizes;
+}
+
 Window XClient::CreateWindow(int width, int height, unsigned long background) {
     Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0,
                                         unsigned(width), unsigned(height), 0, 0, background);

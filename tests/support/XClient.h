@@ -24,6 +24,10 @@ class XClient {
     // A viewable top-level window that covers the whole screen, titled or not.
     Window WaitForFullScreenWindow(std::chrono::milliseconds timeout);
     std::string Title(Window window);
+    // "name/Class" of WM_CLASS; empty when unset.
+    std::string ClassOf(Window window);
+    // The sizes of the icons in _NET_WM_ICON, as "16x16 32x32"; empty when unset.
+    std::string IconSizes(Window window);
     XWindowAttributes Attributes(Window window);
 
     void PressKey(const char* keysym = "space");

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One size of a window icon: `size` × `size` pixels of 8-bit RGBA, top row first.
+struct IconImage {
+    int size = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Gives every toolkit window the program opens from now on the X class `name` (the instance
+// name; the class is the same word capitalised) and the icon, so window managers and task bars
+// tell our windows apart from other programs'. Call before the first window is shown.
+void UseToolkitWindowIdentity(const std::string& name, const std::vector<IconImage>& icons);
+
+// Sets the icon of an X window of our own (the _NET_WM_ICON property, every size).
+void SetWindowIcon(unsigned long window, const std::vector<IconImage>& icons);
+
+}  // namespace platform
