@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 #include "platform/XDisplay.h"
 
 namespace platform {

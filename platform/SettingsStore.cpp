@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/StringList.h"
+#include "base/StringList.h"
 
 namespace platform {
 

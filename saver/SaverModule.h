@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/StringList.h"
-#include "saver/HardwareRequirements.h"
+#include "base/StringList.h"
+#include "base/HardwareRequirements.h"
 
 std::string SaverName();
 bool WantsScreenshot();

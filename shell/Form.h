@@ -6,12 +6,12 @@
 #include <string>
 
 #include "platform/Application.h"
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 #include "platform/Control.h"
 #include "platform/DisplayMode.h"
 #include "platform/DisplayModes.h"
 #include "platform/ForeignWindow.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "shell/ResolutionList.h"
 #include "shell/ShellState.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "saver/HardwareRequirements.h"
+#include "base/HardwareRequirements.h"
 
 // Raises a module's minima to what the shell's intro cannot do without: 2 texture units,
 // textures of 512 pixels and the extension "GL_ARB_multitexture" (added once, whatever its case).

@@ -1,6 +1,6 @@
 #include "shell/Settings.h"
 
-#include "platform/CommaText.h"
+#include "base/CommaText.h"
 #include "saver/SaverModule.h"
 
 namespace {
@@ -34,7 +34,7 @@ SettingsValues LoadSettings(platform::SettingsStore& store, int resolutionItemCo
             int32_t index = store.ReadInteger("resolution");
             values.resolutionIndex = index >= 0 && index < resolutionItemCount ? index : -1;
             values.soundChecked = store.ReadInteger("sound") != 0;
-            values.customLines = platform::FromCommaText(store.ReadString("customize"));
+            values.customLines = FromCommaText(store.ReadString("customize"));
         } else {
             values.resolutionIndex = 0;
             DefaultCustomization(values.customLines);
@@ -53,6 +53,6 @@ void SaveSettings(platform::SettingsStore& store, const SettingsValues& values) 
     store.OpenKey(SettingsKey(), true);
     store.WriteInteger("resolution", values.resolutionIndex);
     store.WriteInteger("sound", values.soundChecked ? 1 : 0);
-    store.WriteString("customize", platform::ToCommaText(values.customLines));
+    store.WriteString("customize", ToCommaText(values.customLines));
     store.Commit();
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/SettingsStore.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 
 // The values of the settings controls that the store keeps.
 struct SettingsValues {

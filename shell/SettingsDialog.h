@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/StringList.h"
+#include "base/StringList.h"
 
 class Fl_Window;
 

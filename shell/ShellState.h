@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "gfx/GLV.h"
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 #include "saver/Saver.h"
 
 // The shell's run state: the owned view, effect and screenshot, and the flags the frame loop

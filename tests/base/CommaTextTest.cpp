@@ -1,4 +1,4 @@
-#include "platform/CommaText.h"
+#include "base/CommaText.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 namespace {
 
-using platform::FromCommaText;
-using platform::ToCommaText;
+using FromCommaText;
+using ToCommaText;
 
 struct WriteCase {
     StringList lines;
