@@ -1,28 +1,19 @@
-#include "saver/SaverModule.h"
+#include "saver/Ondrelle.h"
 
 #include <GL/gl.h>
 
-std::string SaverName() {
-    return "Ondrelle";
-}
+#include <utility>
 
-bool WantsScreenshot() {
-    return false;
-}
+#include "platform/Clock.h"
 
-bool NeedsDataFile() {
-    return false;
-}
+Ondrelle::Ondrelle() : Ondrelle(platform::TickCount, IntroPlayer::CalendarSeconds) {}
 
-bool HasCustomOptions() {
-    return false;
-}
+Ondrelle::Ondrelle(std::function<uint32_t()> introTicks, std::function<unsigned()> introSeed)
+    : introTicks_(std::move(introTicks)), introSeed_(std::move(introSeed)) {}
 
-bool HasSound() {
-    return false;
-}
+Ondrelle::~Ondrelle() = default;
 
-void DefaultRequirements(HardwareRequirements& requirements) {
+void Ondrelle::DefaultRequirements(HardwareRequirements& requirements) const {
     requirements.minCpuMHz = 350;
     requirements.minRamMB = 50;
     requirements.minMaxTextureSize = 0;
@@ -30,19 +21,39 @@ void DefaultRequirements(HardwareRequirements& requirements) {
     requirements.minTrianglesPerSec = 1000;
 }
 
-void DefaultCustomization(StringList& lines) {
+void Ondrelle::DefaultCustomization(StringList& lines) const {
     lines.clear();
 }
 
-void ApplyCustomization(StringList& lines) {
-    // This module has no options: it looks for comment lines and acts on none.
-    for (const std::string& line : lines) {
-        bool comment = line.compare(0, 2, "//") == 0;
-        (void)comment;
-    }
+void Ondrelle::ApplyCustomization(StringList&) {
+    // This module has no options, so it ignores its lines.
 }
 
-void AfterIntro() {
+void Ondrelle::CreateSaver(GLV& view, const Bitmap* screenshot, int32_t benchmarkScore) {
+    saver_ = std::make_unique<Saver>(view, screenshot, benchmarkScore);
+}
+
+void Ondrelle::InitIntro(GLV& view) {
+    // A fresh player: the intro runs once per run, and a failed set-up leaves nothing behind.
+    intro_ = std::make_unique<IntroPlayer>(introTicks_, introSeed_);
+    intro_->Init(view);
+}
+
+int Ondrelle::RenderIntroFrame() {
+    return intro_ ? intro_->RenderFrame() : 0;
+}
+
+void Ondrelle::AfterIntro() {
+    // The intro gave back its blend state when it ended; the effect adds its light the same way.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+}
+
+void Ondrelle::RenderFrame() {
+    saver_->RenderFrame();
+}
+
+void Ondrelle::DestroySaver() {
+    saver_.reset();
+    intro_.reset();
 }

@@ -10,7 +10,6 @@
 
 #include "assets/EmbeddedPictures.h"
 #include "gfx/InitGraphics.h"
-#include "intro/LogoIntro.h"
 #include "platform/OpenUrl.h"
 #include "platform/StartupStamp.h"
 #include "platform/SystemInfo.h"
@@ -19,6 +18,7 @@
 #include "shell/CommandLine.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
+#include "shell/ModuleTurns.h"
 #include "shell/Requirements.h"
 #include "shell/SettingsBinding.h"
 #include "shell/SettingsDialog.h"
@@ -94,20 +94,10 @@ class TForm1::Window : public Fl_Window {
     int pointerY_ = -1;
 };
 
-// Binds one saver turn of the frame loop to the window, the intro and the module.
-class TForm1::Turns : public SaverTurnTargets, public TeardownTargets {
+// What the teardown needs of the window and the display.
+class TForm1::Teardown : public TeardownTargets {
   public:
-    explicit Turns(TForm1& form) : form_(form) {}
-    void FocusWindow() override { platform::FocusAndRaise(form_.NativeWindow()); }
-    void InitIntro() override { ::InitIntro(*form_.state_.glView); }
-    int RenderIntroFrame() override {
-        const int running = ::RenderIntroFrame();
-        // Start-up measurements end with the first picture shown.
-        platform::StampStartupOnce();
-        return running;
-    }
-    void AfterIntro() override { ::AfterIntro(); }
-    void RenderFrame() override { form_.state_.saver->RenderFrame(); }
+    explicit Teardown(TForm1& form) : form_(form) {}
     void RestoreDisplayMode() override {
         if (form_.displayModes_) {
             form_.displayModes_->RestoreDefault();
@@ -125,8 +115,9 @@ class TForm1::Turns : public SaverTurnTargets, public TeardownTargets {
     TForm1& form_;
 };
 
-TForm1::TForm1(platform::Application& application, int argc, const char* const* argv)
-    : application_(application) {
+TForm1::TForm1(platform::Application& application, SaverModule& module, int argc,
+               const char* const* argv)
+    : application_(application), module_(module) {
     try {
         // The design: black, centred, Panel1 hidden, the stop timer off.
         window_ = std::make_unique<Window>(*this);
@@ -147,11 +138,11 @@ TForm1::TForm1(platform::Application& application, int argc, const char* const* 
 
         // Data files are opened by relative name from the module's folder beside the program,
         // or, in an installed layout, from the shared data folder next to the program's.
-        EnterDataFolder();
+        EnterDataFolder(module_.SaverName());
 
         displayModes_ = platform::OpenXrandrDisplayModes();
         FillResolutionControls(*displayModes_, *dialog_, modeTable_);
-        LoadSettingsIntoDialog(*dialog_);
+        LoadSettingsIntoDialog(*dialog_, module_);
 
         std::string first = LoweredFirstArgument(argc, argv);
         switch (ModeFor(first)) {
@@ -189,7 +180,7 @@ void TForm1::SetUpSaverMode() {
     Fl::check();
     state_.saverMode = 1;
 
-    HardwareRequirements requirements = EffectiveRequirements();
+    HardwareRequirements requirements = EffectiveRequirements(module_);
 
     DisplayMode requested = RequestedDisplayMode(dialog_->ResolutionIndex(), modeTable_,
                                                  dialog_->ResolutionItemCount());
@@ -199,8 +190,8 @@ void TForm1::SetUpSaverMode() {
     if (passed) {
         application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
         window_->copy_label(("Quindle, " + state_.glView->renderer()).c_str());
-        state_.saver =
-            std::make_unique<Saver>(*state_.glView, state_.screenshot.get(), benchmarkScore);
+        module_.CreateSaver(*state_.glView, state_.screenshot.get(), benchmarkScore);
+        state_.saver = &module_;
     } else {
         // The report stays on the window until input or the stop timer closes it.
         platform::FocusAndRaise(NativeWindow());
@@ -211,24 +202,23 @@ void TForm1::SetUpSaverMode() {
 void TForm1::SetUpPreviewMode(const std::string& handleText) {
     window_->border(0);
     window_->position(736, 361);
-    long handle = ParsePreviewHandle(handleText);
-    state_.previewWindow = static_cast<unsigned long>(handle);
+    state_.previewWindow = static_cast<unsigned long>(ParsePreviewHandle(handleText));
     // The window itself never shows: the logo is painted straight into the preview window.
-    previewTarget_ = std::make_unique<platform::ForeignWindow>(handle);
+    previewTarget_ = std::make_unique<platform::ForeignWindow>(state_.previewWindow);
     state_.previewMode = 1;
     application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
 }
 
 void TForm1::SetUpSettingsMode() {
     state_.settingsMode = 1;
-    window_->copy_label((SaverName() + " Screensaver Settings").c_str());
-    if (!HasCustomOptions()) {
+    window_->copy_label((module_.SaverName() + " Screensaver Settings").c_str());
+    if (!module_.HasCustomOptions()) {
         dialog_->ShowCustomBox(false);
         window_->size(window_->w(), 180);
         dialog_->FitHeight(180);
     }
     dialog_->Show();
-    dialog_->ShowSound(HasSound());
+    dialog_->ShowSound(module_.HasSound());
     window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
     window_->show();
     platform::KeepAbove(fl_xid(window_.get()));
@@ -238,9 +228,6 @@ void TForm1::SetUpSettingsMode() {
 void TForm1::ApplicationIdle(bool& done) {
     done = false;
     if (state_.previewMode == 1) {
-        if (state_.previewFirstTurn == 1) {
-            state_.previewFirstTurn = 0;
-        }
         if (!previewTarget_->Paint(PreviewLogoPicture(), kPreviewLeft, kPreviewTop)) {
             // The system destroyed the preview window: nothing is left to paint into.
             Close();
@@ -254,7 +241,10 @@ void TForm1::ApplicationIdle(bool& done) {
         application_.SetIdleHandler(nullptr);
         return;
     }
-    Turns turns(*this);
+    ModuleTurns turns(
+        module_, *state_.glView, [this] { platform::FocusAndRaise(NativeWindow()); },
+        // Start-up measurements end with the first picture shown.
+        platform::StampStartupOnce);
     SaverIdleTurn(state_, turns);
 }
 
@@ -291,7 +281,7 @@ void TForm1::Close() {
 
 void TForm1::Button1Click() {
     try {
-        SaveDialogSettings(*dialog_);
+        SaveDialogSettings(*dialog_, module_);
     } catch (const std::exception& error) {
         // Nothing was lost: the window stays open with the user's choices.
         application_.ShowException(error.what());
@@ -302,7 +292,7 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() {
     StringList lines = dialog_->CustomLines();
-    DefaultCustomization(lines);
+    module_.DefaultCustomization(lines);
     dialog_->SetCustomLines(lines);
 }
 
@@ -317,8 +307,8 @@ void TForm1::FormDestroy() {
     }
     destroyed_ = true;
     Fl::remove_timeout(StopTimer, this);
-    Turns turns(*this);
-    TearDown(state_, turns);
+    Teardown targets(*this);
+    TearDown(state_, targets);
 }
 
 int TForm1::ClientWidth() const {

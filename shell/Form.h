@@ -5,16 +5,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/Application.h"
 #include "base/Bitmap.h"
+#include "base/StringList.h"
+#include "platform/Application.h"
 #include "platform/Control.h"
 #include "platform/DisplayMode.h"
 #include "platform/DisplayModes.h"
 #include "platform/ForeignWindow.h"
-#include "base/StringList.h"
 #include "shell/ResolutionList.h"
 #include "shell/ShellState.h"
 
+class SaverModule;
 class SettingsDialog;
 
 // The program's one window: the settings dialog of its design, the black full-screen surface of
@@ -22,9 +23,10 @@ class SettingsDialog;
 // a run; its destruction the whole teardown.
 class TForm1 : public platform::Control {
   public:
-    // Throws with a one-line message when the run cannot be set up; whatever was set up by
-    // then (display mode included) has been undone.
-    TForm1(platform::Application& application, int argc, const char* const* argv);
+    // Runs `module`, which outlives the window. Throws with a one-line message when the run
+    // cannot be set up; whatever was set up by then (display mode included) has been undone.
+    TForm1(platform::Application& application, SaverModule& module, int argc,
+           const char* const* argv);
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -51,8 +53,7 @@ class TForm1 : public platform::Control {
 
   private:
     class Window;
-    class Turns;
-    friend class Turns;
+    class Teardown;
 
     void SetUpSaverMode();
     void SetUpPreviewMode(const std::string& handleText);
@@ -65,6 +66,7 @@ class TForm1 : public platform::Control {
     static void StopTimer(void* form);
 
     platform::Application& application_;
+    SaverModule& module_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<SettingsDialog> dialog_;
     std::unique_ptr<platform::DisplayModeDriver> displayModes_;

@@ -8,6 +8,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Signals.h"
 #include "platform/XDisplay.h"
+#include "saver/Ondrelle.h"
 #include "shell/CommandLine.h"
 #include "shell/Form.h"
 
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "Quindle: %s\n", error.c_str());
             return 0;
         }
-        TForm1 form(application, argc, argv);
+        Ondrelle module;
+        TForm1 form(application, module, argc, argv);
         application.Run([&form] { return form.IsOpen(); }, [&form] { form.Close(); });
     } catch (const std::exception& error) {
         application.ShowException(error.what());

@@ -6,9 +6,6 @@
 
 namespace {
 
-using FromCommaText;
-using ToCommaText;
-
 struct WriteCase {
     StringList lines;
     std::string text;
