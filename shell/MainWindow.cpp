@@ -1,4 +1,4 @@
-#include "shell/Form.h"
+#include "shell/MainWindow.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>
@@ -35,9 +35,9 @@ constexpr int kPreviewTop = 20;
 
 // The FLTK window behind the form: it forwards input and resizes, and paints black with the
 // picture the shell put on it.
-class TForm1::Window : public Fl_Window {
+class MainWindow::Window : public Fl_Window {
   public:
-    Window(TForm1& form) : Fl_Window(280, 352, "Settings"), form_(form) {}
+    Window(MainWindow& form) : Fl_Window(280, 352, "Settings"), form_(form) {}
 
     int handle(int event) override {
         try {
@@ -89,15 +89,15 @@ class TForm1::Window : public Fl_Window {
     }
 
   private:
-    TForm1& form_;
+    MainWindow& form_;
     int pointerX_ = -1;
     int pointerY_ = -1;
 };
 
 // What the teardown needs of the window and the display.
-class TForm1::Teardown : public TeardownTargets {
+class MainWindow::Teardown : public TeardownTargets {
   public:
-    explicit Teardown(TForm1& form) : form_(form) {}
+    explicit Teardown(MainWindow& form) : form_(form) {}
     void RestoreDisplayMode() override {
         if (form_.displayModes_) {
             form_.displayModes_->RestoreDefault();
@@ -112,11 +112,11 @@ class TForm1::Teardown : public TeardownTargets {
     void MinimizeApplication() override {}
 
   private:
-    TForm1& form_;
+    MainWindow& form_;
 };
 
-TForm1::TForm1(platform::Application& application, SaverModule& module, int argc,
-               const char* const* argv)
+MainWindow::MainWindow(platform::Application& application, SaverModule& module, int argc,
+                       const char* const* argv)
     : application_(application), module_(module) {
     try {
         // The design: black, centred, Panel1 hidden, the stop timer off.
@@ -125,12 +125,12 @@ TForm1::TForm1(platform::Application& application, SaverModule& module, int argc
         window_->labelsize(11);
         window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
         // The close box, the Escape key and the window manager all close the form.
-        window_->callback([](Fl_Widget*, void* form) { static_cast<TForm1*>(form)->Close(); },
+        window_->callback([](Fl_Widget*, void* form) { static_cast<MainWindow*>(form)->Close(); },
                           this);
         dialog_ = std::make_unique<SettingsDialog>(
             *window_, QUINDLE_WEB_ADDRESS,
-            SettingsDialog::Handlers{[this] { Button1Click(); }, [this] { Button2Click(); },
-                                     [this] { Label2Click(); }});
+            SettingsDialog::Handlers{[this] { OkClick(); }, [this] { DefaultClick(); },
+                                     [this] { LinkClick(); }});
         static const Fl_RGB_Image icon32(WindowIconPicture(32).rgb.data(), 32, 32, 3);
         static const Fl_RGB_Image icon16(WindowIconPicture(16).rgb.data(), 16, 16, 3);
         const Fl_RGB_Image* icons[] = {&icon32, &icon16};
@@ -165,11 +165,11 @@ TForm1::TForm1(platform::Application& application, SaverModule& module, int argc
     }
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     FormDestroy();
 }
 
-void TForm1::SetUpSaverMode() {
+void MainWindow::SetUpSaverMode() {
     platform::RaiseProcessPriority();
     window_->border(0);
     window_->resize(0, 0, Fl::w(), Fl::h());
@@ -199,7 +199,7 @@ void TForm1::SetUpSaverMode() {
     }
 }
 
-void TForm1::SetUpPreviewMode(const std::string& handleText) {
+void MainWindow::SetUpPreviewMode(const std::string& handleText) {
     window_->border(0);
     window_->position(736, 361);
     state_.previewWindow = static_cast<unsigned long>(ParsePreviewHandle(handleText));
@@ -209,7 +209,7 @@ void TForm1::SetUpPreviewMode(const std::string& handleText) {
     application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
 }
 
-void TForm1::SetUpSettingsMode() {
+void MainWindow::SetUpSettingsMode() {
     state_.settingsMode = 1;
     window_->copy_label((module_.SaverName() + " Screensaver Settings").c_str());
     if (!module_.HasCustomOptions()) {
@@ -225,7 +225,7 @@ void TForm1::SetUpSettingsMode() {
     application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
 }
 
-void TForm1::ApplicationIdle(bool& done) {
+void MainWindow::ApplicationIdle(bool& done) {
     done = false;
     if (state_.previewMode == 1) {
         if (!previewTarget_->Paint(PreviewLogoPicture(), kPreviewLeft, kPreviewTop)) {
@@ -248,29 +248,29 @@ void TForm1::ApplicationIdle(bool& done) {
     SaverIdleTurn(state_, turns);
 }
 
-void TForm1::FormKeyDown() {
+void MainWindow::FormKeyDown() {
     if (InputClosesWindow(state_, InputEvent::KeyDown)) {
         Close();
     }
 }
 
-void TForm1::FormMouseDown() {
+void MainWindow::FormMouseDown() {
     if (InputClosesWindow(state_, InputEvent::MouseDown)) {
         Close();
     }
 }
 
-void TForm1::FormMouseMove() {
+void MainWindow::FormMouseMove() {
     if (InputClosesWindow(state_, InputEvent::MouseMove)) {
         Close();
     }
 }
 
-void TForm1::StopTimer(void* form) {
-    static_cast<TForm1*>(form)->Close();
+void MainWindow::StopTimer(void* form) {
+    static_cast<MainWindow*>(form)->Close();
 }
 
-void TForm1::Close() {
+void MainWindow::Close() {
     open_ = false;
     Fl::remove_timeout(StopTimer, this);
     application_.SetIdleHandler(nullptr);
@@ -279,7 +279,7 @@ void TForm1::Close() {
     }
 }
 
-void TForm1::Button1Click() {
+void MainWindow::OkClick() {
     try {
         SaveDialogSettings(*dialog_, module_);
     } catch (const std::exception& error) {
@@ -290,18 +290,18 @@ void TForm1::Button1Click() {
     Close();
 }
 
-void TForm1::Button2Click() {
+void MainWindow::DefaultClick() {
     StringList lines = dialog_->CustomLines();
     module_.DefaultCustomization(lines);
     dialog_->SetCustomLines(lines);
 }
 
-void TForm1::Label2Click() {
+void MainWindow::LinkClick() {
     platform::OpenUrl(QUINDLE_WEB_ADDRESS);
     Close();
 }
 
-void TForm1::FormDestroy() {
+void MainWindow::FormDestroy() {
     if (destroyed_) {
         return;
     }
@@ -311,42 +311,42 @@ void TForm1::FormDestroy() {
     TearDown(state_, targets);
 }
 
-int TForm1::ClientWidth() const {
+int MainWindow::ClientWidth() const {
     return window_->w();
 }
 
-int TForm1::ClientHeight() const {
+int MainWindow::ClientHeight() const {
     return window_->h();
 }
 
-unsigned long TForm1::NativeWindow() {
+unsigned long MainWindow::NativeWindow() {
     if (!window_->shown()) {
         window_->show();
     }
     return fl_xid(window_.get());
 }
 
-void TForm1::SetOnResize(std::function<void()> handler) {
+void MainWindow::SetOnResize(std::function<void()> handler) {
     onResize_ = std::move(handler);
 }
 
-void TForm1::SetSize(int width, int height) {
+void MainWindow::SetSize(int width, int height) {
     window_->resize(window_->x(), window_->y(), width, height);
 }
 
-void TForm1::ShowPicture(const Bitmap& picture) {
+void MainWindow::ShowPicture(const Bitmap& picture) {
     picture_ = std::make_unique<Bitmap>(picture);
     window_->redraw();
     Fl::flush();
 }
 
-void TForm1::Resized() {
+void MainWindow::Resized() {
     if (onResize_) {
         onResize_();
     }
 }
 
-void TForm1::Draw() {
+void MainWindow::Draw() {
     if (picture_) {
         fl_draw_image(picture_->rgb.data(), 0, 0, picture_->width, picture_->height, 3);
     }

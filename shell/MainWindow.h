@@ -21,15 +21,15 @@ class SettingsDialog;
 // The program's one window: the settings dialog of its design, the black full-screen surface of
 // a saver run, or the hidden window behind a preview. Its construction does the whole set-up of
 // a run; its destruction the whole teardown.
-class TForm1 : public platform::Control {
+class MainWindow : public platform::Control {
   public:
     // Runs `module`, which outlives the window. Throws with a one-line message when the run
     // cannot be set up; whatever was set up by then (display mode included) has been undone.
-    TForm1(platform::Application& application, SaverModule& module, int argc,
-           const char* const* argv);
-    ~TForm1() override;
-    TForm1(const TForm1&) = delete;
-    TForm1& operator=(const TForm1&) = delete;
+    MainWindow(platform::Application& application, SaverModule& module, int argc,
+               const char* const* argv);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
     bool IsOpen() const { return open_; }
     void Close();
@@ -60,9 +60,9 @@ class TForm1 : public platform::Control {
     void SetUpSettingsMode();
     void ApplicationIdle(bool& done);
     void FormDestroy();
-    void Button1Click();
-    void Button2Click();
-    void Label2Click();
+    void OkClick();
+    void DefaultClick();
+    void LinkClick();
     static void StopTimer(void* form);
 
     platform::Application& application_;

@@ -8,14 +8,14 @@
 
 class Fl_Window;
 
-// The settings controls of the window's design (Panel1 and everything on it), built into the
-// window hidden. The form shows it in settings mode and reads and writes its values.
+// The settings controls of the window's design (the settings panel and everything on it), built
+// into the window hidden. The form shows it in settings mode and reads and writes its values.
 class SettingsDialog {
   public:
     struct Handlers {
-        std::function<void()> ok;        // Button1
-        std::function<void()> reset;     // Button2, "Default"
-        std::function<void()> openLink;  // Label2
+        std::function<void()> ok;        // the "OK" button
+        std::function<void()> reset;     // the "Default" button
+        std::function<void()> openLink;  // the web address below the panel
     };
 
     SettingsDialog(Fl_Window& window, const std::string& webAddress, Handlers handlers);

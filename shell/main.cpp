@@ -10,7 +10,7 @@
 #include "platform/XDisplay.h"
 #include "saver/Ondrelle.h"
 #include "shell/CommandLine.h"
-#include "shell/Form.h"
+#include "shell/MainWindow.h"
 
 int main(int argc, char** argv) {
     std::string first = LoweredFirstArgument(argc, argv);
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         Ondrelle module;
-        TForm1 form(application, module, argc, argv);
+        MainWindow form(application, module, argc, argv);
         application.Run([&form] { return form.IsOpen(); }, [&form] { form.Close(); });
     } catch (const std::exception& error) {
         application.ShowException(error.what());

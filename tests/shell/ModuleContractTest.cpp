@@ -10,8 +10,8 @@
 #include "TestModule.h"
 #include "platform/Application.h"
 #include "saver/Ondrelle.h"
-#include "shell/Form.h"
 #include "shell/FrameLoop.h"
+#include "shell/MainWindow.h"
 #include "shell/ModuleTurns.h"
 #include "shell/Settings.h"
 #include "tests/platform/TestFolder.h"
@@ -106,7 +106,7 @@ TEST(ModuleSettingsWindow, OnlyAModuleWithoutOptionsShrinksTheWindow) {
         SCOPED_TRACE(c.module->SaverName());
         platform::Application application;
         const char* const argv[] = {"ondrelle", "/c"};
-        TForm1 form(application, *c.module, 2, argv);
+        MainWindow form(application, *c.module, 2, argv);
         EXPECT_EQ(form.state().settingsMode, 1);
         EXPECT_EQ(form.ClientHeight(), c.height);
     }
