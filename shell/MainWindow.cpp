@@ -6,11 +6,13 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <optional>
 #include <stdexcept>
 
 #include "assets/EmbeddedPictures.h"
 #include "gfx/InitGraphics.h"
 #include "platform/OpenUrl.h"
+#include "platform/ScreenCapture.h"
 #include "platform/StartupStamp.h"
 #include "platform/SystemInfo.h"
 #include "platform/WindowManagement.h"
@@ -20,6 +22,7 @@
 #include "shell/FrameLoop.h"
 #include "shell/ModuleTurns.h"
 #include "shell/Requirements.h"
+#include "shell/Screenshot.h"
 #include "shell/SettingsBinding.h"
 #include "shell/SettingsDialog.h"
 
@@ -170,6 +173,13 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::SetUpSaverMode() {
+    // A module that draws over the desktop gets it before anything of the saver shows; a screen
+    // that cannot be read leaves it without one.
+    if (module_.WantsScreenshot()) {
+        if (std::optional<Bitmap> desktop = platform::CaptureScreen()) {
+            state_.screenshot = std::make_unique<Bitmap>(ScreenshotFromDesktop(*desktop));
+        }
+    }
     platform::RaiseProcessPriority();
     window_->border(0);
     window_->resize(0, 0, Fl::w(), Fl::h());

@@ -3,6 +3,7 @@
 // A saver module other than this build's: it wants a screenshot and its data file, has options
 // and sound, and records what the shell asks of it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,13 @@ class TestModule : public SaverModule {
     std::vector<StringList> applied;            // every list ApplyCustomization saw
     const GLV* introView = nullptr;
     const GLV* saverView = nullptr;
+    bool saverCreated = false;
+    std::optional<Bitmap> screenshot;  // a copy of the one CreateSaver was handed
     int introFrames = 2;
+    bool wantsScreenshot = true;
 
     std::string SaverName() const override { return "Testmodule"; }
-    bool WantsScreenshot() const override { return true; }
+    bool WantsScreenshot() const override { return wantsScreenshot; }
     bool NeedsDataFile() const override { return true; }
     bool HasCustomOptions() const override { return true; }
     bool HasSound() const override { return true; }
@@ -33,8 +37,12 @@ class TestModule : public SaverModule {
     }
     void ApplyCustomization(StringList& lines) override { applied.push_back(lines); }
 
-    void CreateSaver(GLV& view, const Bitmap*, int32_t) override {
+    void CreateSaver(GLV& view, const Bitmap* shot, int32_t) override {
         saverView = &view;
+        saverCreated = true;
+        if (shot != nullptr) {
+            screenshot = *shot;
+        }
         Record("CreateSaver");
     }
     void InitIntro(GLV& view) override {
