@@ -22,6 +22,7 @@ class Ondrelle : public SaverModule {
     // The same with the intro's clock and seed from outside, so that a run can be stepped and
     // repeated frame for frame.
     Ondrelle(std::function<uint32_t()> introTicks, std::function<unsigned()> introSeed);
+    // Releases what DestroySaver has not, which needs the view's context still current.
     ~Ondrelle() override;
 
     std::string SaverName() const override { return kName; }
