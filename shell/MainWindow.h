@@ -35,6 +35,7 @@ class MainWindow : public platform::Control {
     void Close();
 
     const ShellState& state() const { return state_; }
+    const SettingsDialog& dialog() const { return *dialog_; }
 
     // platform::Control
     int ClientWidth() const override;

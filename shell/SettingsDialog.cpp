@@ -197,6 +197,14 @@ void SettingsDialog::ShowSound(bool visible) {
     visible ? widgets_->sound->show() : widgets_->sound->hide();
 }
 
+bool SettingsDialog::CustomBoxShown() const {
+    return widgets_->customBox->visible() != 0;
+}
+
+bool SettingsDialog::SoundShown() const {
+    return widgets_->sound->visible() != 0;
+}
+
 void SettingsDialog::AddResolutionItem(const std::string& text) {
     // A menu label treats '/', '&' and '_' specially; add() with a pathname would split it.
     Fl_Menu_Button* menu = widgets_->res->menubutton();

@@ -29,6 +29,8 @@ class SettingsDialog {
     void FitHeight(int clientHeight);
     void ShowCustomBox(bool visible);
     void ShowSound(bool visible);
+    bool CustomBoxShown() const;
+    bool SoundShown() const;
 
     // The resolution list: item 0 is "desktop resolution", the display modes follow.
     void AddResolutionItem(const std::string& text);

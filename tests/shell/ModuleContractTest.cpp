@@ -14,6 +14,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ModuleTurns.h"
 #include "shell/Settings.h"
+#include "shell/SettingsDialog.h"
 #include "tests/platform/TestFolder.h"
 
 namespace {
@@ -92,22 +93,33 @@ TEST_F(ModuleSettingsTest, KeyDefaultsAndCustomisationAreTheModules) {
     EXPECT_EQ(module_.applied, (std::vector<StringList>{defaults}));
 }
 
-TEST(ModuleSettingsWindow, OnlyAModuleWithoutOptionsShrinksTheWindow) {
+TEST(ModuleSettingsWindow, TheModulesOptionsAndSoundDecideTheBoxesAndTheHeight) {
     ASSERT_TRUE(GlWindow::DisplayReady());
     TestFolder folder;
     ScopedEnv settingsDir("QUINDLE_SETTINGS_DIR", folder.path());
     struct Case {
         SaverModule* module;
+        bool customBox;
+        bool sound;
         int height;
     };
     Ondrelle ondrelle;
     TestModule withOptions;
-    for (const Case& c : {Case{&ondrelle, 180}, Case{&withOptions, 352}}) {
-        SCOPED_TRACE(c.module->SaverName());
+    TestModule soundOnly;
+    soundOnly.hasCustomOptions = false;
+    const Case cases[] = {
+        {&ondrelle, false, false, 180},
+        {&withOptions, true, true, 352},
+        {&soundOnly, false, true, 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.module->SaverName() << " " << c.module->HasSound());
         platform::Application application;
         const char* const argv[] = {"ondrelle", "/c"};
         MainWindow form(application, *c.module, 2, argv);
         EXPECT_EQ(form.state().settingsMode, 1);
+        EXPECT_EQ(form.dialog().CustomBoxShown(), c.customBox);
+        EXPECT_EQ(form.dialog().SoundShown(), c.sound);
         EXPECT_EQ(form.ClientHeight(), c.height);
     }
     EXPECT_EQ(withOptions.applied, (std::vector<StringList>{{"// speed of the test", "speed=3"}}));

@@ -22,12 +22,14 @@ class TestModule : public SaverModule {
     std::optional<Bitmap> screenshot;  // a copy of the one CreateSaver was handed
     int introFrames = 2;
     bool wantsScreenshot = true;
+    bool hasCustomOptions = true;
+    bool hasSound = true;
 
     std::string SaverName() const override { return "Testmodule"; }
     bool WantsScreenshot() const override { return wantsScreenshot; }
     bool NeedsDataFile() const override { return true; }
-    bool HasCustomOptions() const override { return true; }
-    bool HasSound() const override { return true; }
+    bool HasCustomOptions() const override { return hasCustomOptions; }
+    bool HasSound() const override { return hasSound; }
     void DefaultRequirements(HardwareRequirements& requirements) const override {
         requirements.minCpuMHz = 1;
         requirements.requiredExtensions.push_back("GL_EXT_bgra");
