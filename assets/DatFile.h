@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "math/Vector3.h"
-#include "platform/Bitmap.h"
-#include "platform/StringList.h"
+#include "base/Bitmap.h"
+#include "base/StringList.h"
 
 // A sound entry only reserves its name.
 struct Sound {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // Pictures drawn by the asset generator at build time and compiled into the program
 // (library quindle_pictures).

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // Decodes one JPEG stream into a 24-bit RGB bitmap; greyscale and CMYK pictures are converted
 // to RGB. Throws "JPEG error #N" with libjpeg's message code when the stream is not decodable,

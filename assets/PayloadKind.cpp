@@ -1,6 +1,6 @@
 #include "assets/PayloadKind.h"
 
-#include "platform/StringList.h"
+#include "base/StringList.h"
 
 std::string ExtensionOf(const std::string& name) {
     const size_t dot = name.find('.');

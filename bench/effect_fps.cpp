@@ -1,4 +1,4 @@
-// The effect's frame rate: the real Saver::RenderFrame on a GL view over a plain window, the
+// The effect's frame rate: the real module's RenderFrame on a GL view over a plain window, the
 // blend state that the intro's end leaves behind, and nothing else.
 //   quindle-bench-effect [--size WxH] [--frames N | --seconds S]
 
@@ -11,8 +11,7 @@
 #include "gfx/GLV.h"
 #include "platform/PlainWindow.h"
 #include "platform/XDisplay.h"
-#include "saver/Saver.h"
-#include "saver/SaverModule.h"
+#include "saver/Ondrelle.h"
 
 int main(int argc, char** argv) {
     try {
@@ -23,9 +22,11 @@ int main(int argc, char** argv) {
         }
         platform::PlainWindow window(options.width, options.height);
         GLV view(window, 1);
-        AfterIntro();
-        Saver saver(view, nullptr, 0);
-        TimeFrames(options, [&saver] { saver.RenderFrame(); });
+        Ondrelle module;
+        module.AfterIntro();
+        module.CreateSaver(view, nullptr, 0);
+        TimeFrames(options, [&module] { module.RenderFrame(); });
+        module.DestroySaver();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quindle-bench-effect: %s\n", error.what());
         return 1;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "platform/CommaText.h"
+#include "base/CommaText.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void CheckRoundTrip(const StringList& lines) {
     if (expected.size() > 1 && expected.back().empty()) {
         expected.pop_back();
     }
-    Check(platform::FromCommaText(platform::ToCommaText(lines)) == expected,
+    Check(FromCommaText(ToCommaText(lines)) == expected,
           "written lines read back");
 }
 
@@ -39,7 +39,7 @@ StringList SplitLines(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const StringList read = platform::FromCommaText(text);
+    const StringList read = FromCommaText(text);
     for (const std::string& line : read) {
         Check(line.find('\0') == std::string::npos, "the text ends at its first zero byte");
     }

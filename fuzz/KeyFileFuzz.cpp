@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "platform/SettingsStore.h"
+#include "platform/KeyFile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/Control.h"
 #include "platform/PixelFormat.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 
 namespace platform {
 class GlContext;

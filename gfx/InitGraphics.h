@@ -8,7 +8,7 @@
 #include "platform/Control.h"
 #include "platform/DisplayMode.h"
 #include "platform/DisplayModes.h"
-#include "saver/HardwareRequirements.h"
+#include "base/HardwareRequirements.h"
 
 // Sets the requested display mode, creates the GL view into `glView`, measures the machine and
 // runs the benchmark. Returns true when every check passed. On failure the status screen has

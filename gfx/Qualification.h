@@ -7,7 +7,7 @@
 #include "gfx/MachineProbes.h"
 #include "gfx/StatusScreen.h"
 #include "platform/Control.h"
-#include "saver/HardwareRequirements.h"
+#include "base/HardwareRequirements.h"
 
 // Creates the GL view into `glView` (as soon as it exists, so a later failure still hands it
 // to the caller), measures clock and memory, checks the driver's extensions and texture limits

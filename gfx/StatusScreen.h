@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 #include "platform/StatusCanvas.h"
 
 struct StatusColour {

@@ -11,8 +11,8 @@
 
 class GLV;
 
-// One run of the logo intro: the state that the process keeps once behind InitIntro and
-// RenderIntroFrame, as an object so that tests can play the intro more than once.
+// One run of the logo intro, owned by the module that plays it before its effect: a module's
+// InitIntro makes one and calls Init, its RenderIntroFrame calls RenderFrame.
 class IntroPlayer {
   public:
     // `ticks` is the millisecond tick count the clock reads; `seed` gives the random generator's

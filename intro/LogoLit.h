@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // Whether the logo image is lit at the reveal edge at height y (world units): the pixel under
 // the edge, with samples clamped to 512 columns and 256 rows, has a colour vector longer than

@@ -6,38 +6,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
+#include "platform/ColourMask.h"
 #include "platform/XDisplay.h"
 
 namespace platform {
-
-namespace {
-
-int ShiftOf(unsigned long mask) {
-    int shift = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-
-int BitsOf(unsigned long mask) {
-    int bits = 0;
-    for (; mask != 0; mask >>= 1) {
-        bits += int(mask & 1);
-    }
-    return bits;
-}
-
-// Places an 8-bit channel value into a visual's colour mask.
-unsigned long Channel(uint8_t value, unsigned long mask) {
-    int bits = BitsOf(mask);
-    unsigned long scaled = bits >= 8 ? (unsigned long)value << (bits - 8) : value >> (8 - bits);
-    return (scaled << ShiftOf(mask)) & mask;
-}
-
-}  // namespace
 
 struct ForeignWindow::Resources {
     Display* display = nullptr;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 #include "platform/ForeignWindow.h"
 #include "platform/XDisplay.h"
 

@@ -5,7 +5,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 namespace platform {
 

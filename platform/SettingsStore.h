@@ -5,26 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/KeyFile.h"
+
 namespace platform {
 
 // The settings store: keys such as "SOFTWARE\morvanta\Ondrelle" below one root, each holding
 // named, typed values. A key is one human-readable text file under the root folder; the key's
 // path components become folders and its last component the file name with ".conf" added.
-//
-// The file starts with the line "quindle-settings 1"; then one value per line,
-// `name = type:data`, where the type is one of dword, qword, binary, sz or expand_sz. Integers are
-// decimal or 0x-prefixed hex, binary data is hex digits, strings are in double quotes with
-// \\, \", \n, \r, \t and \xHH escapes (an empty data part, `sz:`, is a string of size 0). Blank
-// lines and lines starting with '#' are skipped; they are not kept when the key is saved.
-
-enum class ValueType { Dword, Qword, Binary, Sz, ExpandSz };
-
-// One value as it is stored: integers little-endian, strings with their terminating zero byte.
-struct StoredValue {
-    std::string name;
-    ValueType type = ValueType::Binary;
-    std::string data;
-};
 
 // The root folder: $QUINDLE_SETTINGS_DIR when set, else $XDG_CONFIG_HOME/quindle, else
 // ~/.config/quindle.
@@ -33,11 +20,6 @@ std::string SettingsRootFolder();
 // The file of a key below the root. Throws when a component of the key is empty, "." or "..", or
 // holds a '/', so a key can never name a file outside the root.
 std::string KeyFilePath(const std::string& root, const std::string& key);
-
-// The text form of a key and back. Parsing throws a one-line message naming `fileName` and the
-// line when the text is not a well-formed key file.
-std::string FormatKeyFile(const std::vector<StoredValue>& values);
-std::vector<StoredValue> ParseKeyFile(const std::string& text, const std::string& fileName);
 
 // An accessor on the store, in the manner of a registry accessor: it tests keys, opens one key at
 // a time, and reads and writes its values. Value names compare without regard to case.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 namespace platform {
 

@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 namespace platform {
 
 namespace {
+
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
 
 // Innermost active trap; X error handlers carry no user data. Single-threaded.
 XErrorTrap* activeTrap = nullptr;
@@ -59,7 +62,7 @@ bool OpenDisplay(std::string& error) {
     return true;
 }
 
-Display* XDisplay() {
+_XDisplay* XDisplay() {
     return fl_display;
 }
 
@@ -68,14 +71,14 @@ XErrorTrap::XErrorTrap() : previous_(activeTrap) {
         XSync(fl_display, False);
     }
     activeTrap = this;
-    previousHandler_ = XSetErrorHandler(TrapXError);
+    previousHandler_ = reinterpret_cast<void (*)()>(XSetErrorHandler(TrapXError));
 }
 
 XErrorTrap::~XErrorTrap() {
     if (fl_display != nullptr) {
         XSync(fl_display, False);
     }
-    XSetErrorHandler(previousHandler_);
+    XSetErrorHandler(reinterpret_cast<ErrorHandler>(previousHandler_));
     activeTrap = previous_;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <string>
+
+// Xlib's display connection, named without its header so that callers stay free of X.
+struct _XDisplay;
 
 namespace platform {
 
@@ -10,8 +11,8 @@ namespace platform {
 // instead of letting the toolkit end the process.
 bool OpenDisplay(std::string& error);
 
-// The open display; null before OpenDisplay succeeded.
-Display* XDisplay();
+// The open display (Xlib's Display); null before OpenDisplay succeeded.
+_XDisplay* XDisplay();
 
 // Collects X protocol errors raised while it lives, instead of printing them. It installs its
 // own handler, so it works whoever opened the display, and puts the previous one back.
@@ -35,7 +36,8 @@ class XErrorTrap {
 
   private:
     XErrorTrap* previous_;
-    int (*previousHandler_)(Display*, XErrorEvent*) = nullptr;
+    // The handler that was installed before, kept without its Xlib type.
+    void (*previousHandler_)() = nullptr;
     int errorCode_ = 0;
 };
 

@@ -7,30 +7,17 @@
 #include <ctime>
 
 #include "gfx/GLV.h"
-#include "saver/EffectState.h"
 #include "saver/ModuleDataFile.h"
+#include "saver/Ondrelle.h"
 #include "saver/QuadCloud.h"
-#include "saver/SaverModule.h"
-
-// The animation clock and the number of frames that still clear. They belong to the process,
-// not to one Saver, and advance once per drawn frame.
-static float runningTime = 0.0f;
-static int32_t clearFramesLeft = 2;
-
-float EffectRunningTime() {
-    return runningTime;
-}
-
-int32_t EffectClearFramesLeft() {
-    return clearFramesLeft;
-}
 
 Saver::Saver(GLV& view, const Bitmap* screenshot, int32_t benchmarkScore)
     : screenshot_(screenshot), view_(&view), benchmarkScore_(benchmarkScore) {
     srand(static_cast<unsigned>(time(nullptr)));
     quadric_ = gluNewQuadric();
     try {
-        dataFile_ = OpenModuleDataFile(SaverName() + ".dat", NeedsDataFile());
+        dataFile_ =
+            OpenModuleDataFile(std::string(Ondrelle::kName) + ".dat", Ondrelle::kNeedsDataFile);
     } catch (...) {
         // The destructor does not run for a failed construction.
         gluDeleteQuadric(quadric_);
@@ -51,12 +38,12 @@ Saver::~Saver() {
 void Saver::RenderFrame() {
     // Only the first two frames clear; later frames draw over what the buffer still holds, which
     // is what leaves the trails.
-    if (clearFramesLeft > 0) {
+    if (clearFramesLeft_ > 0) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        --clearFramesLeft;
+        --clearFramesLeft_;
     }
-    runningTime = NextRunningTime(runningTime);
-    const float t = runningTime;
+    runningTime_ = NextRunningTime(runningTime_);
+    const float t = runningTime_;
 
     glLoadIdentity();
     gluLookAt(0.0, 2.0, 10.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);

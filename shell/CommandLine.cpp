@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "platform/StringList.h"
+#include "base/StringList.h"
 
 std::string LoweredFirstArgument(int argc, const char* const* argv) {
     return argc > 1 && argv[1] != nullptr ? LowerCase(argv[1]) : std::string();

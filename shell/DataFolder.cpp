@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include "platform/SystemInfo.h"
-#include "saver/SaverModule.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ std::string FindDataFolder(const std::string& programFolder, const std::string& 
     return "";
 }
 
-bool EnterDataFolder() {
-    const std::string folder = FindDataFolder(platform::ExecutableFolder(), SaverName());
+bool EnterDataFolder(const std::string& moduleName) {
+    const std::string folder = FindDataFolder(platform::ExecutableFolder(), moduleName);
     return !folder.empty() && platform::SetCurrentFolder(folder);
 }

@@ -8,6 +8,7 @@
 // or an empty string when none does.
 std::string FindDataFolder(const std::string& programFolder, const std::string& moduleName);
 
-// Makes the running program's data folder for this module the current folder, so data files
-// open by relative name. False when there is none; the current folder is then left as it is.
-bool EnterDataFolder();
+// Makes the running program's data folder for the module `moduleName` the current folder, so
+// data files open by relative name. False when there is none; the current folder is then left as
+// it is.
+bool EnterDataFolder(const std::string& moduleName);

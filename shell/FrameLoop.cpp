@@ -1,5 +1,7 @@
 #include "shell/FrameLoop.h"
 
+#include "saver/SaverModule.h"
+
 void SaverIdleTurn(ShellState& state, SaverTurnTargets& targets) {
     if (state.firstFrame == 1) {
         targets.FocusWindow();
@@ -34,8 +36,15 @@ bool InputClosesWindow(ShellState& state, InputEvent event) {
     return true;
 }
 
+void ReleaseSaver(ShellState& state) {
+    if (state.saver != nullptr) {
+        state.saver->DestroySaver();
+        state.saver = nullptr;
+    }
+}
+
 void TearDown(ShellState& state, TeardownTargets& targets) {
-    state.saver.reset();
+    ReleaseSaver(state);
     if (state.glView) {
         state.glView.reset();
     }

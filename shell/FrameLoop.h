@@ -2,8 +2,8 @@
 
 #include "shell/ShellState.h"
 
-// What one saver turn of the frame loop calls. The shell binds these to the window, the intro
-// and the saver module; tests bind them to a recorder.
+// What one saver turn of the frame loop calls. ModuleTurns binds these to a saver module and
+// its view; tests bind them to a recorder.
 class SaverTurnTargets {
   public:
     virtual ~SaverTurnTargets() = default;
@@ -33,6 +33,9 @@ class TeardownTargets {
     virtual void MinimizeApplication() = 0;
 };
 
-// Releases the effect, then the view followed by the display mode, then the screenshot; hides
-// the window and minimises the application.
+// Has the module release its effect while the view still lives; nothing when there is none.
+void ReleaseSaver(ShellState& state);
+
+// Has the module release its effect, then releases the view followed by the display mode, then
+// the screenshot; hides the window and minimises the application.
 void TearDown(ShellState& state, TeardownTargets& targets);

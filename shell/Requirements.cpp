@@ -12,9 +12,9 @@ void RaiseToShellMinima(HardwareRequirements& requirements) {
     }
 }
 
-HardwareRequirements EffectiveRequirements() {
+HardwareRequirements EffectiveRequirements(const SaverModule& module) {
     HardwareRequirements requirements;
-    DefaultRequirements(requirements);
+    module.DefaultRequirements(requirements);
     RaiseToShellMinima(requirements);
     return requirements;
 }

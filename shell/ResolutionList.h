@@ -6,7 +6,7 @@
 
 #include "platform/DisplayMode.h"
 #include "platform/DisplayModes.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 
 constexpr int kModeTableSize = 500;
 using ModeTable = std::array<DisplayMode, kModeTableSize>;

@@ -1,6 +1,6 @@
 #include "shell/Settings.h"
 
-#include "platform/CommaText.h"
+#include "base/CommaText.h"
 #include "saver/SaverModule.h"
 
 namespace {
@@ -19,40 +19,43 @@ class OpenKeyGuard {
 
 }  // namespace
 
-std::string SettingsKey() {
-    return "SOFTWARE\\morvanta\\" + SaverName();
+std::string SettingsKey(const SaverModule& module) {
+    return "SOFTWARE\\morvanta\\" + module.SaverName();
 }
 
-SettingsValues LoadSettings(platform::SettingsStore& store, int resolutionItemCount) {
+SettingsValues LoadSettings(platform::SettingsStore& store, SaverModule& module,
+                            int resolutionItemCount) {
+    const std::string key = SettingsKey(module);
     SettingsValues values;
     {
         OpenKeyGuard guard(store);
         // A key that this user may read but not change counts as absent.
-        if (store.KeyExists(SettingsKey())) {
+        if (store.KeyExists(key)) {
             // Should the key vanish in between, the first read reports it.
-            store.OpenKeyReadOnly(SettingsKey());
+            store.OpenKeyReadOnly(key);
             int32_t index = store.ReadInteger("resolution");
             values.resolutionIndex = index >= 0 && index < resolutionItemCount ? index : -1;
             values.soundChecked = store.ReadInteger("sound") != 0;
-            values.customLines = platform::FromCommaText(store.ReadString("customize"));
+            values.customLines = FromCommaText(store.ReadString("customize"));
         } else {
             values.resolutionIndex = 0;
-            DefaultCustomization(values.customLines);
+            module.DefaultCustomization(values.customLines);
         }
     }
     if (values.customLines.empty()) {
-        DefaultCustomization(values.customLines);
+        module.DefaultCustomization(values.customLines);
     }
-    ApplyCustomization(values.customLines);
+    module.ApplyCustomization(values.customLines);
     return values;
 }
 
-void SaveSettings(platform::SettingsStore& store, const SettingsValues& values) {
+void SaveSettings(platform::SettingsStore& store, const SaverModule& module,
+                  const SettingsValues& values) {
     OpenKeyGuard guard(store);
     // A key that cannot be opened shows up as the first write's failure.
-    store.OpenKey(SettingsKey(), true);
+    store.OpenKey(SettingsKey(module), true);
     store.WriteInteger("resolution", values.resolutionIndex);
     store.WriteInteger("sound", values.soundChecked ? 1 : 0);
-    store.WriteString("customize", platform::ToCommaText(values.customLines));
+    store.WriteString("customize", ToCommaText(values.customLines));
     store.Commit();
 }

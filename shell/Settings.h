@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/StringList.h"
 #include "platform/SettingsStore.h"
-#include "platform/StringList.h"
 
 // The values of the settings controls that the store keeps.
 struct SettingsValues {
@@ -13,17 +13,21 @@ struct SettingsValues {
     StringList customLines;    // the lines of `customStrings`
 };
 
+class SaverModule;
+
 // "SOFTWARE\morvanta\" followed by the module's name.
-std::string SettingsKey();
+std::string SettingsKey(const SaverModule& module);
 
 // The control values from the store, for a resolution list of `resolutionItemCount` items
 // ("desktop resolution" included). Without a key: item 0, sound checked, the module's default
 // customisation. A stored index the list does not have gives -1. Empty lines are replaced by the
 // module's defaults, and ApplyCustomization sees the result. Throws the store's read errors
 // ("Failed to get data for '%s'", "Invalid data type for '%s'") and damaged-file errors.
-SettingsValues LoadSettings(platform::SettingsStore& store, int resolutionItemCount);
+SettingsValues LoadSettings(platform::SettingsStore& store, SaverModule& module,
+                            int resolutionItemCount);
 
 // Writes `resolution`, `sound` (1 or 0) and `customize` (comma text) in that order and commits
 // them together. Throws "Failed to set data for '%s'" naming the value that could not be kept;
 // then the key's file is unchanged.
-void SaveSettings(platform::SettingsStore& store, const SettingsValues& values);
+void SaveSettings(platform::SettingsStore& store, const SaverModule& module,
+                  const SettingsValues& values);

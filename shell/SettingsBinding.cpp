@@ -13,15 +13,16 @@ void FillResolutionControls(platform::DisplayModeDriver& driver, SettingsDialog&
     modeTable = list.modeTable;
 }
 
-void LoadSettingsIntoDialog(SettingsDialog& dialog) {
+void LoadSettingsIntoDialog(SettingsDialog& dialog, SaverModule& module) {
     platform::SettingsStore store;
-    SettingsValues values = LoadSettings(store, dialog.ResolutionItemCount());
+    SettingsValues values = LoadSettings(store, module, dialog.ResolutionItemCount());
     dialog.SelectResolution(values.resolutionIndex);
     dialog.SetSoundChecked(values.soundChecked);
     dialog.SetCustomLines(values.customLines);
 }
 
-void SaveDialogSettings(const SettingsDialog& dialog) {
+void SaveDialogSettings(const SettingsDialog& dialog, const SaverModule& module) {
     platform::SettingsStore store;
-    SaveSettings(store, {dialog.ResolutionIndex(), dialog.SoundChecked(), dialog.CustomLines()});
+    SaveSettings(store, module,
+                 {dialog.ResolutionIndex(), dialog.SoundChecked(), dialog.CustomLines()});
 }

@@ -10,8 +10,10 @@
 void FillResolutionControls(platform::DisplayModeDriver& driver, SettingsDialog& dialog,
                             ModeTable& modeTable);
 
-// Loads the stored settings into the controls; throws the store's read errors.
-void LoadSettingsIntoDialog(SettingsDialog& dialog);
+class SaverModule;
+
+// Loads the module's stored settings into the controls; throws the store's read errors.
+void LoadSettingsIntoDialog(SettingsDialog& dialog, SaverModule& module);
 
 // Stores the controls' values; throws "Failed to set data for '<name>'".
-void SaveDialogSettings(const SettingsDialog& dialog);
+void SaveDialogSettings(const SettingsDialog& dialog, const SaverModule& module);

@@ -93,16 +93,16 @@ void Invoke(Fl_Widget*, void* handler) {
 }  // namespace
 
 struct SettingsDialog::Widgets {
-    Fl_Group* panel1 = nullptr;
-    Link* label2 = nullptr;
-    GroupBox* groupBox1 = nullptr;
-    Fl_Box* label1 = nullptr;
+    Fl_Group* settingsPanel = nullptr;
+    Link* webLink = nullptr;
+    GroupBox* hardwareBox = nullptr;
+    Fl_Box* resolutionCaption = nullptr;
     Fl_Input_Choice* res = nullptr;
     Fl_Check_Button* sound = nullptr;
     GroupBox* customBox = nullptr;
     Fl_Multiline_Input* customStrings = nullptr;
-    Fl_Button* button2 = nullptr;
-    Fl_Button* button1 = nullptr;
+    Fl_Button* defaultButton = nullptr;
+    Fl_Button* okButton = nullptr;
     int selectedIndex = -1;
 };
 
@@ -131,18 +131,18 @@ SettingsDialog::SettingsDialog(Fl_Window& window, const std::string& webAddress,
     Widgets& w = *widgets_;
     window.begin();
     // Positions are the design's, relative to the window's client area.
-    w.panel1 = new Fl_Group(0, 0, 280, 352);
-    w.panel1->box(FL_FLAT_BOX);
-    w.panel1->color(FL_BACKGROUND_COLOR);
+    w.settingsPanel = new Fl_Group(0, 0, 280, 352);
+    w.settingsPanel->box(FL_FLAT_BOX);
+    w.settingsPanel->color(FL_BACKGROUND_COLOR);
 
-    w.label2 = new Link(0, 336, 280, 16, webAddress);
-    w.label2->onClick = [this] { Invoke(nullptr, &handlers_.openLink); };
+    w.webLink = new Link(0, 336, 280, 16, webAddress);
+    w.webLink->onClick = [this] { Invoke(nullptr, &handlers_.openLink); };
 
-    w.groupBox1 = new GroupBox(8, 8, 265, 89, "Hardware Settings");
-    w.label1 = new Fl_Box(8 + 8, 8 + 27, 50, 13, "Resolution");
-    w.label1->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    w.hardwareBox = new GroupBox(8, 8, 265, 89, "Hardware Settings");
+    w.resolutionCaption = new Fl_Box(8 + 8, 8 + 27, 50, 13, "Resolution");
+    w.resolutionCaption->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     // The design gives the caption 50 pixels; a point less keeps it clear of the list.
-    w.label1->labelsize(kDialogFontSize - 1);
+    w.resolutionCaption->labelsize(kDialogFontSize - 1);
     w.res = new Fl_Input_Choice(8 + 64, 8 + 24, 193, 21);
     w.res->textsize(kDialogFontSize);
     w.res->menubutton()->textsize(kDialogFontSize);
@@ -151,25 +151,25 @@ SettingsDialog::SettingsDialog(Fl_Window& window, const std::string& webAddress,
     w.sound = new Fl_Check_Button(8 + 8, 8 + 64, 97, 17, "Enable Sound");
     w.sound->labelsize(kDialogFontSize);
     w.sound->value(1);
-    w.groupBox1->end();
+    w.hardwareBox->end();
 
     w.customBox = new GroupBox(8, 104, 265, 193, "Customize");
     w.customStrings = new Fl_Multiline_Input(8 + 8, 104 + 16, 249, 137);
     w.customStrings->textsize(kDialogFontSize);
-    w.button2 = new Fl_Button(8 + 184, 104 + 160, 75, 25, "Default");
-    w.button2->labelsize(kDialogFontSize);
-    w.button2->callback(Invoke, &handlers_.reset);
+    w.defaultButton = new Fl_Button(8 + 184, 104 + 160, 75, 25, "Default");
+    w.defaultButton->labelsize(kDialogFontSize);
+    w.defaultButton->callback(Invoke, &handlers_.reset);
     w.customBox->end();
 
-    w.button1 = new Fl_Button(200, 304, 75, 25, "OK");
-    w.button1->labelsize(kDialogFontSize);
-    w.button1->callback(Invoke, &handlers_.ok);
+    w.okButton = new Fl_Button(200, 304, 75, 25, "OK");
+    w.okButton->labelsize(kDialogFontSize);
+    w.okButton->callback(Invoke, &handlers_.ok);
 
-    w.panel1->end();
-    w.panel1->hide();
+    w.settingsPanel->end();
+    w.settingsPanel->hide();
     // Controls keep their designed places when the window's height changes; FitHeight moves
     // the ones anchored to the bottom.
-    w.panel1->resizable(nullptr);
+    w.settingsPanel->resizable(nullptr);
     window.resizable(nullptr);
     window.end();
 
@@ -179,14 +179,14 @@ SettingsDialog::SettingsDialog(Fl_Window& window, const std::string& webAddress,
 SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::Show() {
-    widgets_->panel1->show();
+    widgets_->settingsPanel->show();
 }
 
 void SettingsDialog::FitHeight(int clientHeight) {
     Widgets& w = *widgets_;
-    w.panel1->resize(0, 0, 280, clientHeight);
-    w.button1->position(200, clientHeight - 48);
-    w.label2->position(0, clientHeight - 16);
+    w.settingsPanel->resize(0, 0, 280, clientHeight);
+    w.okButton->position(200, clientHeight - 48);
+    w.webLink->position(0, clientHeight - 16);
 }
 
 void SettingsDialog::ShowCustomBox(bool visible) {
@@ -195,6 +195,14 @@ void SettingsDialog::ShowCustomBox(bool visible) {
 
 void SettingsDialog::ShowSound(bool visible) {
     visible ? widgets_->sound->show() : widgets_->sound->hide();
+}
+
+bool SettingsDialog::CustomBoxShown() const {
+    return widgets_->customBox->visible() != 0;
+}
+
+bool SettingsDialog::SoundShown() const {
+    return widgets_->sound->visible() != 0;
 }
 
 void SettingsDialog::AddResolutionItem(const std::string& text) {

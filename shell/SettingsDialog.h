@@ -4,18 +4,18 @@
 #include <memory>
 #include <string>
 
-#include "platform/StringList.h"
+#include "base/StringList.h"
 
 class Fl_Window;
 
-// The settings controls of the window's design (Panel1 and everything on it), built into the
-// window hidden. The form shows it in settings mode and reads and writes its values.
+// The settings controls of the window's design (the settings panel and everything on it), built
+// into the window hidden. The form shows it in settings mode and reads and writes its values.
 class SettingsDialog {
   public:
     struct Handlers {
-        std::function<void()> ok;        // Button1
-        std::function<void()> reset;     // Button2, "Default"
-        std::function<void()> openLink;  // Label2
+        std::function<void()> ok;        // the "OK" button
+        std::function<void()> reset;     // the "Default" button
+        std::function<void()> openLink;  // the web address below the panel
     };
 
     SettingsDialog(Fl_Window& window, const std::string& webAddress, Handlers handlers);
@@ -29,6 +29,8 @@ class SettingsDialog {
     void FitHeight(int clientHeight);
     void ShowCustomBox(bool visible);
     void ShowSound(bool visible);
+    bool CustomBoxShown() const;
+    bool SoundShown() const;
 
     // The resolution list: item 0 is "desktop resolution", the display modes follow.
     void AddResolutionItem(const std::string& text);

@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/Bitmap.h"
 #include "gfx/GLV.h"
-#include "platform/Bitmap.h"
-#include "saver/Saver.h"
 
-// The shell's run state: the owned view, effect and screenshot, and the flags the frame loop
-// and the exit rules read. Flags are 32-bit integers used as booleans.
+class SaverModule;
+
+// The shell's run state: the owned view and screenshot, the module whose effect runs, and the
+// flags the frame loop and the exit rules read. Flags are 32-bit integers used as booleans.
 struct ShellState {
     std::unique_ptr<GLV> glView;
     std::unique_ptr<Bitmap> screenshot;
@@ -16,9 +17,9 @@ struct ShellState {
     int32_t introRunning = 1;
     int32_t previewMode = 0;
     int32_t settingsMode = 0;
-    std::unique_ptr<Saver> saver;
+    // The module once its Saver exists; teardown has it release the Saver before the view goes.
+    SaverModule* saver = nullptr;
     int32_t mouseMoveCount = 0;
-    int32_t previewFirstTurn = 1;
     int32_t firstFrame = 1;
     int32_t postIntroPending = 1;
     unsigned long previewWindow = 0;

@@ -9,9 +9,10 @@
 #include "platform/Signals.h"
 #include "platform/WindowIdentity.h"
 #include "platform/XDisplay.h"
+#include "saver/Ondrelle.h"
 #include "shell/AppIcon.h"
 #include "shell/CommandLine.h"
-#include "shell/Form.h"
+#include "shell/MainWindow.h"
 #include "shell/ProgramInfo.h"
 
 int main(int argc, char** argv) {
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "Quindle: %s\n", error.c_str());
             return 0;
         }
-        TForm1 form(application, argc, argv);
+        Ondrelle module;
+        MainWindow form(application, module, argc, argv);
         application.Run([&form] { return form.IsOpen(); }, [&form] { form.Close(); });
     } catch (const std::exception& error) {
         application.ShowException(error.what());

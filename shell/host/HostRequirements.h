@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/StringList.h"
-#include "saver/HardwareRequirements.h"
+#include "base/StringList.h"
+#include "base/HardwareRequirements.h"
 
 class GLV;
 

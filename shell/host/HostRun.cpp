@@ -7,17 +7,16 @@
 #include <memory>
 
 #include "gfx/GLV.h"
-#include "intro/LogoIntro.h"
 #include "platform/Clock.h"
 #include "platform/HostWindow.h"
 #include "platform/Signals.h"
 #include "platform/TextBadge.h"
 #include "platform/XDisplay.h"
-#include "saver/Saver.h"
 #include "saver/SaverModule.h"
 #include "shell/AppIcon.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
+#include "shell/ModuleTurns.h"
 #include "shell/Requirements.h"
 #include "shell/ShellState.h"
 #include "shell/host/FramePacer.h"
@@ -46,7 +45,8 @@ void WaitForFrameStart(uint64_t start) {
     }
 }
 
-std::unique_ptr<platform::HostWindow> OpenTarget(const HostOptions& options) {
+std::unique_ptr<platform::HostWindow> OpenTarget(const HostOptions& options,
+                                                 const std::string& title) {
     switch (options.target) {
         case HostOptions::Target::GivenWindow:
             return platform::HostWindow::Foreign(options.windowId);
@@ -55,24 +55,8 @@ std::unique_ptr<platform::HostWindow> OpenTarget(const HostOptions& options) {
         case HostOptions::Target::OwnWindow:
             break;
     }
-    return platform::HostWindow::Own(kOwnWindowWidth, kOwnWindowHeight, SaverName());
+    return platform::HostWindow::Own(kOwnWindowWidth, kOwnWindowHeight, title);
 }
-
-// The saver turn of the shell's frame loop, bound to the host's view and effect.
-class HostTurns : public SaverTurnTargets {
-  public:
-    explicit HostTurns(ShellState& state) : state_(state) {}
-
-    // The host owns keyboard and focus; the saver never takes them.
-    void FocusWindow() override {}
-    void InitIntro() override { ::InitIntro(*state_.glView); }
-    int RenderIntroFrame() override { return ::RenderIntroFrame(); }
-    void AfterIntro() override { ::AfterIntro(); }
-    void RenderFrame() override { state_.saver->RenderFrame(); }
-
-  private:
-    ShellState& state_;
-};
 
 }  // namespace
 
@@ -80,7 +64,7 @@ void ReportHostError(const std::string& message) {
     std::fprintf(stderr, "ondrelle-xss: %s\n", message.c_str());
 }
 
-int RunHost(const HostOptions& options) {
+int RunHost(SaverModule& module, const HostOptions& options) {
     if (!options.displayName.empty()) {
         setenv("DISPLAY", options.displayName.c_str(), 1);
     }
@@ -90,20 +74,26 @@ int RunHost(const HostOptions& options) {
         return 1;
     }
     // Without the data folder the intro reports its missing file below, and the effect runs.
-    EnterDataFolder();
+    EnterDataFolder(module.SaverName());
     try {
-        std::unique_ptr<platform::HostWindow> window = OpenTarget(options);
+        std::unique_ptr<platform::HostWindow> window = OpenTarget(options, module.SaverName());
         window->SetIcon(AppIcons());
         ShellState state;
+        // However the run ends, the effect goes before the view it draws into.
+        struct EffectRelease {
+            ShellState& state;
+            ~EffectRelease() { ReleaseSaver(state); }
+        } effectRelease{state};
         state.saverMode = 1;
         state.glView = std::make_unique<GLV>(*window, kViewFlags);
         const std::string missing =
-            MissingGlFeature(EffectiveRequirements(), ReadGlLimits(*state.glView));
+            MissingGlFeature(EffectiveRequirements(module), ReadGlLimits(*state.glView));
         if (!missing.empty()) {
             ReportHostError(missing + ", which the intro needs");
             return 1;
         }
-        state.saver = std::make_unique<Saver>(*state.glView, nullptr, 0);
+        module.CreateSaver(*state.glView, nullptr, 0);
+        state.saver = &module;
 
         std::unique_ptr<platform::TextBadge> fpsBadge;
         if (options.showFps) {
@@ -111,7 +101,8 @@ int RunHost(const HostOptions& options) {
         }
         FrameRateMeter meter(platform::TickCount());
 
-        HostTurns turns(state);
+        // The host owns keyboard and focus; the saver never takes them.
+        ModuleTurns turns(module, *state.glView);
         FramePacer pacer(options.frameDelayMicroseconds);
         bool drawingErrorReported = false;
         while (!platform::TerminationRequested() && window->Open()) {
@@ -149,7 +140,7 @@ int RunHost(const HostOptions& options) {
         }
         // The effect, then the view, then the window: each goes before what it drew into.
         fpsBadge.reset();
-        state.saver.reset();
+        ReleaseSaver(state);
         state.glView.reset();
         window.reset();
         return 0;

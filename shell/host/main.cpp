@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Signals.h"
+#include "saver/Ondrelle.h"
 #include "shell/ProgramInfo.h"
 #include "shell/host/HostOptions.h"
 #include "shell/host/HostRun.h"
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     platform::InstallTerminationSignals();
-    return RunHost(options);
+    Ondrelle module;
+    return RunHost(module, options);
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // A fresh folder under /tmp, removed with its contents at the end of the test.
 class ScratchFolder {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 #include "platform/Control.h"
 #include "platform/XDisplay.h"
 

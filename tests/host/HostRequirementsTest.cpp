@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "saver/Ondrelle.h"
 #include "shell/Requirements.h"
 #include "shell/host/HostRequirements.h"
 
 TEST(HostRequirements, TheFirstShortfallIsNamed) {
-    const HardwareRequirements requirements = EffectiveRequirements();
+    const HardwareRequirements requirements = EffectiveRequirements(Ondrelle());
     const StringList good = {"GL_EXT_bgra", "GL_ARB_multitexture", "GL_ARB_texture_env_add"};
     struct Case {
         GlLimits limits;

@@ -13,7 +13,7 @@
 
 #include "GlViewWindow.h"
 #include "gfx/GLV.h"
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 #include "platform/XDisplay.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"

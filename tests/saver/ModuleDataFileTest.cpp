@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "saver/ModuleDataFile.h"
-#include "saver/SaverModule.h"
+#include "saver/Ondrelle.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"
 
@@ -25,8 +25,9 @@ std::string MessageOf(const std::function<void()>& action) {
 
 TEST(ModuleDataFileTest, MissingFileIsNoErrorForThisModule) {
     CurrentTempFolder folder;
-    ASSERT_FALSE(NeedsDataFile());
-    EXPECT_EQ(OpenModuleDataFile(SaverName() + ".dat", NeedsDataFile()), nullptr);
+    const Ondrelle module;
+    ASSERT_FALSE(module.NeedsDataFile());
+    EXPECT_EQ(OpenModuleDataFile(module.SaverName() + ".dat", module.NeedsDataFile()), nullptr);
 }
 
 TEST(ModuleDataFileTest, MissingFileThatIsNeededNamesTheFileWithoutFolder) {

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "saver/EffectState.h"
+#include "saver/Ondrelle.h"
 #include "saver/QuadCloud.h"
 #include "saver/Saver.h"
-#include "saver/SaverModule.h"
 
 namespace {
 
@@ -105,7 +104,7 @@ class SaverFrameTest : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(GlWindow::DisplayReady());
         gl_ = std::make_unique<GlWindow>();
-        AfterIntro();
+        Ondrelle().AfterIntro();
     }
 
     CurrentTempFolder folder_;  // holds no data file
@@ -123,14 +122,14 @@ TEST_F(SaverFrameTest, EachFrameSendsTheFadeQuadThenTheCloudCornersInOrder) {
 
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame + 1);
-        const float timeBefore = EffectRunningTime();
+        const float timeBefore = saver.runningTime();
         std::vector<GLfloat> buffer(20000);
         glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR, buffer.data());
         glRenderMode(GL_FEEDBACK);
         saver.RenderFrame();
         const int used = glRenderMode(GL_RENDER);
         ASSERT_GT(used, 0);
-        const float t = EffectRunningTime();
+        const float t = saver.runningTime();
         EXPECT_EQ(t, NextRunningTime(timeBefore));
 
         // The matrices the frame drew with, to place the expected corners in the window.
@@ -193,11 +192,11 @@ TEST_F(SaverFrameTest, FrameLeavesTheAdditiveBlendForTheNextFrame) {
 TEST_F(SaverFrameTest, ClearingCountOnlyFallsAndTheClockAdvancesOneStepPerFrame) {
     Saver saver(gl_->view, nullptr, 1000);
     for (int frame = 0; frame < 4; ++frame) {
-        const int32_t leftBefore = EffectClearFramesLeft();
-        const float timeBefore = EffectRunningTime();
+        const int32_t leftBefore = saver.clearFramesLeft();
+        const float timeBefore = saver.runningTime();
         saver.RenderFrame();
-        EXPECT_EQ(EffectClearFramesLeft(), std::max(0, leftBefore - 1));
-        EXPECT_EQ(EffectRunningTime(), NextRunningTime(timeBefore));
+        EXPECT_EQ(saver.clearFramesLeft(), std::max(0, leftBefore - 1));
+        EXPECT_EQ(saver.runningTime(), NextRunningTime(timeBefore));
     }
 }
 

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "saver/Ondrelle.h"
 #include "shell/Requirements.h"
 
 TEST(Requirements, ThisModulesMinimaRaisedToTheShells) {
-    HardwareRequirements requirements = EffectiveRequirements();
+    HardwareRequirements requirements = EffectiveRequirements(Ondrelle());
     EXPECT_EQ(requirements.minCpuMHz, 350);
     EXPECT_EQ(requirements.minRamMB, 50);
     EXPECT_EQ(requirements.minMaxTextureSize, 512);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <random>
 
+#include "saver/Ondrelle.h"
 #include "tests/platform/TestFolder.h"
 
 // Comparison and printing of the control values, for the checks below.
@@ -37,6 +38,9 @@ using testing_support::WriteWholeFile;
 
 constexpr int kItems = 12;  // "desktop resolution" and eleven display modes
 
+// The module whose settings these are.
+Ondrelle ondrelle;
+
 template <typename Action>
 std::string ErrorOf(Action action) {
     try {
@@ -58,17 +62,17 @@ class SettingsTest : public ::testing::Test {
         WriteWholeFile(KeyFile(), "quindle-settings 1\n" + valueLines);
     }
 
-    SettingsValues Load() { return LoadSettings(store_, kItems); }
+    SettingsValues Load() { return LoadSettings(store_, ondrelle, kItems); }
 
     // A stored value as a fresh store reads it.
     int32_t StoredInteger(const std::string& name) {
         SettingsStore reader(folder_.path());
-        EXPECT_TRUE(reader.OpenKeyReadOnly(SettingsKey()));
+        EXPECT_TRUE(reader.OpenKeyReadOnly(SettingsKey(ondrelle)));
         return reader.ReadInteger(name);
     }
     std::string StoredString(const std::string& name) {
         SettingsStore reader(folder_.path());
-        EXPECT_TRUE(reader.OpenKeyReadOnly(SettingsKey()));
+        EXPECT_TRUE(reader.OpenKeyReadOnly(SettingsKey(ondrelle)));
         return reader.ReadString(name);
     }
 
@@ -78,7 +82,7 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, KeyIsNamedAfterTheModule) {
-    EXPECT_EQ(SettingsKey(), "SOFTWARE\\morvanta\\Ondrelle");
+    EXPECT_EQ(SettingsKey(ondrelle), "SOFTWARE\\morvanta\\Ondrelle");
 }
 
 TEST_F(SettingsTest, FirstRunSelectsTheDesktopAndKeepsTheDesignedControls) {
@@ -88,14 +92,14 @@ TEST_F(SettingsTest, FirstRunSelectsTheDesktopAndKeepsTheDesignedControls) {
 
 TEST_F(SettingsTest, SavedValuesLoadBack) {
     const SettingsValues saved{11, false, {"a b", "c,d", "say \"hi\"", "", "//x", "\t"}};
-    SaveSettings(store_, saved);
+    SaveSettings(store_, ondrelle, saved);
     EXPECT_EQ(Load(), saved);
 
     EXPECT_EQ(StoredInteger("resolution"), 11);
     EXPECT_EQ(StoredInteger("sound"), 0);
     EXPECT_EQ(StoredString("customize"), "\"a b\",\"c,d\",\"say \"\"hi\"\"\",,//x,\"\t\"");
     SettingsStore reader(folder_.path());
-    ASSERT_TRUE(reader.OpenKeyReadOnly(SettingsKey()));
+    ASSERT_TRUE(reader.OpenKeyReadOnly(SettingsKey(ondrelle)));
     EXPECT_EQ(reader.Value("customize")->type, platform::ValueType::Sz);
     EXPECT_EQ(reader.Value("customize")->data.back(), '\0');
 }
@@ -106,7 +110,7 @@ TEST_F(SettingsTest, IndexBeyondTheListSelectsNothingAndSavesAsMinusOne) {
                  "\nsound = dword:1\n");
         SettingsValues values = Load();
         EXPECT_EQ(values.resolutionIndex, -1) << stored;
-        SaveSettings(store_, values);
+        SaveSettings(store_, ondrelle, values);
         EXPECT_EQ(StoredInteger("resolution"), -1) << stored;
     }
     WriteKey("resolution = dword:11\nsound = dword:1\n");
@@ -117,7 +121,7 @@ TEST_F(SettingsTest, AnyNonZeroSoundIsCheckedAndSavesAsOne) {
     WriteKey("resolution = dword:0\nsound = dword:2\n");
     SettingsValues values = Load();
     EXPECT_TRUE(values.soundChecked);
-    SaveSettings(store_, values);
+    SaveSettings(store_, ondrelle, values);
     EXPECT_EQ(StoredInteger("sound"), 1);
 }
 
@@ -143,7 +147,7 @@ TEST_F(SettingsTest, CustomisationLinesComeFromTheCommaText) {
 }
 
 TEST_F(SettingsTest, TrailingEmptyLineIsLostOnTheWayThrough) {
-    SaveSettings(store_, {0, true, {"x", ""}});
+    SaveSettings(store_, ondrelle, {0, true, {"x", ""}});
     EXPECT_EQ(StoredString("customize"), "x,");
     EXPECT_EQ(Load().customLines, StringList({"x"}));
 }
@@ -173,7 +177,7 @@ TEST_F(SettingsTest, DamagedKeyFileStopsTheLoadAndIsNotReplaced) {
     const std::string damaged = ReadWholeFile(KeyFile());
     EXPECT_THAT(ErrorOf([&] { Load(); }), StartsWith("Damaged settings file '" + KeyFile() + "'"));
     EXPECT_EQ(ErrorOf([&] {
-                  SaveSettings(store_, {1, true, {}});
+                  SaveSettings(store_, ondrelle, {1, true, {}});
               }),
               "Failed to set data for 'resolution'");
     EXPECT_EQ(ReadWholeFile(KeyFile()), damaged);
@@ -184,9 +188,9 @@ TEST_F(SettingsTest, KeyThatCannotBeChangedLoadsAsAbsentAndRefusesTheSave) {
     const std::string before = ReadWholeFile(KeyFile());
     auto loadAndSave = [this] {
         SettingsStore store(folder_.path());
-        SettingsValues loaded = LoadSettings(store, kItems);
+        SettingsValues loaded = LoadSettings(store, ondrelle, kItems);
         std::string result = ::testing::PrintToString(loaded);
-        return result + " " + ErrorOf([&] { SaveSettings(store, {3, false, {"b"}}); });
+        return result + " " + ErrorOf([&] { SaveSettings(store, ondrelle, {3, false, {"b"}}); });
     };
     const std::string defaultsAndRefusal = ::testing::PrintToString(SettingsValues{0, true, {}}) +
                                            " Failed to set data for 'resolution'";
@@ -201,7 +205,7 @@ TEST_F(SettingsTest, KeyThatCannotBeChangedLoadsAsAbsentAndRefusesTheSave) {
 
 TEST_F(SettingsTest, SavingKeepsOtherValuesOfTheKey) {
     WriteKey("resolution = dword:5\nsound = dword:0\nfuture = sz:\"keep me\"\n");
-    SaveSettings(store_, {2, true, {"a"}});
+    SaveSettings(store_, ondrelle, {2, true, {"a"}});
     EXPECT_EQ(StoredString("future"), "keep me");
     EXPECT_EQ(Load(), (SettingsValues{2, true, {"a"}}));
 }
@@ -214,8 +218,8 @@ void KillWhileSaving(const std::string& root, int rounds) {
     // Kill moments spread over a few saves, however fast saves are on this machine; the clock
     // only picks the moments, nothing depends on it.
     auto start = std::chrono::steady_clock::now();
-    SaveSettings(store, second);
-    SaveSettings(store, first);
+    SaveSettings(store, ondrelle, second);
+    SaveSettings(store, ondrelle, first);
     auto pairOfSaves = std::chrono::steady_clock::now() - start;
     const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(2 * pairOfSaves);
 
@@ -233,13 +237,13 @@ void KillWhileSaving(const std::string& root, int rounds) {
             close(started[0]);
             try {
                 SettingsStore childStore(root);
-                SaveSettings(childStore, second);
+                SaveSettings(childStore, ondrelle, second);
                 if (write(started[1], "s", 1) != 1) {
                     _exit(1);
                 }
                 while (true) {
-                    SaveSettings(childStore, first);
-                    SaveSettings(childStore, second);
+                    SaveSettings(childStore, ondrelle, first);
+                    SaveSettings(childStore, ondrelle, second);
                 }
             } catch (...) {
                 _exit(2);  // the parent sees a child that was not killed
@@ -256,7 +260,8 @@ void KillWhileSaving(const std::string& root, int rounds) {
         ASSERT_TRUE(WIFSIGNALED(status));
 
         SettingsValues loaded;
-        ASSERT_EQ(ErrorOf([&] { loaded = LoadSettings(store, kItems); }), "") << "round " << round;
+        ASSERT_EQ(ErrorOf([&] { loaded = LoadSettings(store, ondrelle, kItems); }), "")
+            << "round " << round;
         EXPECT_TRUE(loaded == first || loaded == second)
             << "round " << round << ": " << ::testing::PrintToString(loaded);
     }

@@ -11,6 +11,7 @@
 #include "Process.h"
 #include "XClient.h"
 #include "platform/SettingsStore.h"
+#include "saver/Ondrelle.h"
 #include "shell/Settings.h"
 
 using namespace std::chrono_literals;
@@ -61,7 +62,8 @@ class SettingsWindow : public ::testing::Test {
 
     std::optional<int32_t> StoredResolution() {
         platform::SettingsStore store(settings.path());
-        if (!store.KeyExists(SettingsKey()) || !store.OpenKeyReadOnly(SettingsKey())) {
+        if (!store.KeyExists(SettingsKey(Ondrelle())) ||
+            !store.OpenKeyReadOnly(SettingsKey(Ondrelle()))) {
             return std::nullopt;
         }
         return store.ReadInteger("resolution");
@@ -118,7 +120,7 @@ TEST_F(SettingsWindow, OkStoresTheChosenModeAndTheNextRunShowsIt) {
 
     // The next run loads the choice into the list; OK then stores the same index again.
     platform::SettingsStore store(settings.path());
-    ASSERT_TRUE(store.OpenKey(SettingsKey(), false));
+    ASSERT_TRUE(store.OpenKey(SettingsKey(Ondrelle()), false));
     store.WriteInteger("sound", 0);
     store.Commit();
     window = Open(run);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // The C++ source that implements assets/EmbeddedPictures.h with these pictures as constant
 // pixel arrays.

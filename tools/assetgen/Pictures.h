@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // Every picture the program ships, drawn from code. The same build always draws the same
 // pixels.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // Encodes a bitmap as a baseline JPEG stream with full-resolution colour (no chroma
 // subsampling, so thin coloured strokes keep their colour). Quality is libjpeg's 1 to 100.

@@ -6,40 +6,15 @@
 #include <string>
 
 #include "gfx/GLV.h"
-#include "intro/IntroPlayer.h"
 #include "platform/PlainWindow.h"
 #include "platform/XDisplay.h"
-#include "saver/Saver.h"
-#include "saver/SaverModule.h"
+#include "saver/Ondrelle.h"
+#include "shell/FrameLoop.h"
+#include "shell/ModuleTurns.h"
 
 uint32_t SteppedTick(int frame) {
     return 1000u + uint32_t(uint64_t(frame) * 1000u / 60u);
 }
-
-namespace {
-
-void DrawIntro(GLV& view, int frames) {
-    int frame = 1;
-    // A fixed seed as well, so the particles fly the same way on every run.
-    IntroPlayer intro([&frame] { return SteppedTick(frame); }, [] { return 1u; });
-    intro.Init(view);
-    for (; frame <= frames; ++frame) {
-        if (intro.RenderFrame() == 0) {
-            throw std::runtime_error("the intro ends at frame " + std::to_string(frame) +
-                                     ", which it does not show");
-        }
-    }
-}
-
-void DrawEffect(GLV& view, int frames) {
-    AfterIntro();
-    Saver saver(view, nullptr, 0);
-    for (int frame = 1; frame <= frames; ++frame) {
-        saver.RenderFrame();
-    }
-}
-
-}  // namespace
 
 RenderedFrame RenderFrameOffScreen(const RenderOptions& options) {
     std::string error;
@@ -48,10 +23,27 @@ RenderedFrame RenderFrameOffScreen(const RenderOptions& options) {
     }
     platform::PlainWindow window(options.width, options.height);
     GLV view(window, 1);
-    if (options.show == RenderOptions::Show::Intro) {
-        DrawIntro(view, options.frame);
-    } else {
-        DrawEffect(view, options.frame);
+
+    int frame = 1;
+    // The intro's clock steps with the frames and its seed is fixed, so the particles fly the
+    // same way on every run. Made after the view, the module lets go of its effect and intro
+    // while the view's context is still there.
+    Ondrelle module([&frame] { return SteppedTick(frame); }, [] { return 1u; });
+    module.CreateSaver(view, nullptr, 0);
+    ShellState state;
+    state.saverMode = 1;
+    if (options.show == RenderOptions::Show::Effect) {
+        // Straight to the effect: the turns begin as the first one after the intro.
+        state.firstFrame = 0;
+        state.introRunning = 0;
+    }
+    ModuleTurns turns(module, view);
+    for (; frame <= options.frame; ++frame) {
+        SaverIdleTurn(state, turns);
+        if (options.show == RenderOptions::Show::Intro && state.introRunning == 0) {
+            throw std::runtime_error("the intro ends at frame " + std::to_string(frame) +
+                                     ", which it does not show");
+        }
     }
 
     // The view keeps the presented picture in the back buffer.

@@ -11,6 +11,7 @@
 #include "XClient.h"
 #include "platform/SettingsStore.h"
 #include "platform/XDisplay.h"
+#include "saver/Ondrelle.h"
 #include "shell/ResolutionList.h"
 #include "shell/Settings.h"
 
@@ -66,7 +67,7 @@ class SaverModeSwitch : public ::testing::Test {
         }
         ASSERT_GT(wanted, 0) << "no 1024x768 at 60 Hz in the list";
         platform::SettingsStore store(settings.path());
-        ASSERT_TRUE(store.OpenKey(SettingsKey(), true));
+        ASSERT_TRUE(store.OpenKey(SettingsKey(Ondrelle()), true));
         store.WriteInteger("resolution", wanted);
         store.WriteInteger("sound", 1);
         store.WriteString("customize", "");

@@ -1,6 +1,4 @@
-#include "platform/CommaText.h"
-
-namespace platform {
+#include "base/CommaText.h"
 
 namespace {
 
@@ -90,4 +88,3 @@ StringList FromCommaText(const std::string& fullText) {
     return lines;
 }
 
-}  // namespace platform

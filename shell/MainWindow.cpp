@@ -1,4 +1,4 @@
-#include "shell/Form.h"
+#include "shell/MainWindow.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>
@@ -6,12 +6,13 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <optional>
 #include <stdexcept>
 
 #include "assets/EmbeddedPictures.h"
 #include "gfx/InitGraphics.h"
-#include "intro/LogoIntro.h"
 #include "platform/OpenUrl.h"
+#include "platform/ScreenCapture.h"
 #include "platform/StartupStamp.h"
 #include "platform/SystemInfo.h"
 #include "platform/WindowManagement.h"
@@ -19,7 +20,9 @@
 #include "shell/CommandLine.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
+#include "shell/ModuleTurns.h"
 #include "shell/Requirements.h"
+#include "shell/Screenshot.h"
 #include "shell/SettingsBinding.h"
 #include "shell/SettingsDialog.h"
 
@@ -35,9 +38,9 @@ constexpr int kPreviewTop = 20;
 
 // The FLTK window behind the form: it forwards input and resizes, and paints black with the
 // picture the shell put on it.
-class TForm1::Window : public Fl_Window {
+class MainWindow::Window : public Fl_Window {
   public:
-    Window(TForm1& form) : Fl_Window(280, 352, "Settings"), form_(form) {}
+    Window(MainWindow& form) : Fl_Window(280, 352, "Settings"), form_(form) {}
 
     int handle(int event) override {
         try {
@@ -89,25 +92,15 @@ class TForm1::Window : public Fl_Window {
     }
 
   private:
-    TForm1& form_;
+    MainWindow& form_;
     int pointerX_ = -1;
     int pointerY_ = -1;
 };
 
-// Binds one saver turn of the frame loop to the window, the intro and the module.
-class TForm1::Turns : public SaverTurnTargets, public TeardownTargets {
+// What the teardown needs of the window and the display.
+class MainWindow::Teardown : public TeardownTargets {
   public:
-    explicit Turns(TForm1& form) : form_(form) {}
-    void FocusWindow() override { platform::FocusAndRaise(form_.NativeWindow()); }
-    void InitIntro() override { ::InitIntro(*form_.state_.glView); }
-    int RenderIntroFrame() override {
-        const int running = ::RenderIntroFrame();
-        // Start-up measurements end with the first picture shown.
-        platform::StampStartupOnce();
-        return running;
-    }
-    void AfterIntro() override { ::AfterIntro(); }
-    void RenderFrame() override { form_.state_.saver->RenderFrame(); }
+    explicit Teardown(MainWindow& form) : form_(form) {}
     void RestoreDisplayMode() override {
         if (form_.displayModes_) {
             form_.displayModes_->RestoreDefault();
@@ -122,11 +115,12 @@ class TForm1::Turns : public SaverTurnTargets, public TeardownTargets {
     void MinimizeApplication() override {}
 
   private:
-    TForm1& form_;
+    MainWindow& form_;
 };
 
-TForm1::TForm1(platform::Application& application, int argc, const char* const* argv)
-    : application_(application) {
+MainWindow::MainWindow(platform::Application& application, SaverModule& module, int argc,
+                       const char* const* argv)
+    : application_(application), module_(module) {
     try {
         // The design: black, centred, Panel1 hidden, the stop timer off.
         window_ = std::make_unique<Window>(*this);
@@ -134,12 +128,12 @@ TForm1::TForm1(platform::Application& application, int argc, const char* const* 
         window_->labelsize(11);
         window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
         // The close box, the Escape key and the window manager all close the form.
-        window_->callback([](Fl_Widget*, void* form) { static_cast<TForm1*>(form)->Close(); },
+        window_->callback([](Fl_Widget*, void* form) { static_cast<MainWindow*>(form)->Close(); },
                           this);
         dialog_ = std::make_unique<SettingsDialog>(
             *window_, QUINDLE_WEB_ADDRESS,
-            SettingsDialog::Handlers{[this] { Button1Click(); }, [this] { Button2Click(); },
-                                     [this] { Label2Click(); }});
+            SettingsDialog::Handlers{[this] { OkClick(); }, [this] { DefaultClick(); },
+                                     [this] { LinkClick(); }});
         static const Fl_RGB_Image icon32(WindowIconPicture(32).rgb.data(), 32, 32, 3);
         static const Fl_RGB_Image icon16(WindowIconPicture(16).rgb.data(), 16, 16, 3);
         const Fl_RGB_Image* icons[] = {&icon32, &icon16};
@@ -147,11 +141,11 @@ TForm1::TForm1(platform::Application& application, int argc, const char* const* 
 
         // Data files are opened by relative name from the module's folder beside the program,
         // or, in an installed layout, from the shared data folder next to the program's.
-        EnterDataFolder();
+        EnterDataFolder(module_.SaverName());
 
         displayModes_ = platform::OpenXrandrDisplayModes();
         FillResolutionControls(*displayModes_, *dialog_, modeTable_);
-        LoadSettingsIntoDialog(*dialog_);
+        LoadSettingsIntoDialog(*dialog_, module_);
 
         std::string first = LoweredFirstArgument(argc, argv);
         switch (ModeFor(first)) {
@@ -174,11 +168,18 @@ TForm1::TForm1(platform::Application& application, int argc, const char* const* 
     }
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     FormDestroy();
 }
 
-void TForm1::SetUpSaverMode() {
+void MainWindow::SetUpSaverMode() {
+    // A module that draws over the desktop gets it before anything of the saver shows; a screen
+    // that cannot be read leaves it without one.
+    if (module_.WantsScreenshot()) {
+        if (std::optional<Bitmap> desktop = platform::CaptureScreen()) {
+            state_.screenshot = std::make_unique<Bitmap>(ScreenshotFromDesktop(*desktop));
+        }
+    }
     platform::RaiseProcessPriority();
     window_->border(0);
     window_->resize(0, 0, Fl::w(), Fl::h());
@@ -189,7 +190,7 @@ void TForm1::SetUpSaverMode() {
     Fl::check();
     state_.saverMode = 1;
 
-    HardwareRequirements requirements = EffectiveRequirements();
+    HardwareRequirements requirements = EffectiveRequirements(module_);
 
     DisplayMode requested = RequestedDisplayMode(dialog_->ResolutionIndex(), modeTable_,
                                                  dialog_->ResolutionItemCount());
@@ -199,8 +200,8 @@ void TForm1::SetUpSaverMode() {
     if (passed) {
         application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
         window_->copy_label(("Quindle, " + state_.glView->renderer()).c_str());
-        state_.saver =
-            std::make_unique<Saver>(*state_.glView, state_.screenshot.get(), benchmarkScore);
+        module_.CreateSaver(*state_.glView, state_.screenshot.get(), benchmarkScore);
+        state_.saver = &module_;
     } else {
         // The report stays on the window until input or the stop timer closes it.
         platform::FocusAndRaise(NativeWindow());
@@ -208,39 +209,35 @@ void TForm1::SetUpSaverMode() {
     }
 }
 
-void TForm1::SetUpPreviewMode(const std::string& handleText) {
+void MainWindow::SetUpPreviewMode(const std::string& handleText) {
     window_->border(0);
     window_->position(736, 361);
-    long handle = ParsePreviewHandle(handleText);
-    state_.previewWindow = static_cast<unsigned long>(handle);
+    state_.previewWindow = static_cast<unsigned long>(ParsePreviewHandle(handleText));
     // The window itself never shows: the logo is painted straight into the preview window.
-    previewTarget_ = std::make_unique<platform::ForeignWindow>(handle);
+    previewTarget_ = std::make_unique<platform::ForeignWindow>(state_.previewWindow);
     state_.previewMode = 1;
     application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
 }
 
-void TForm1::SetUpSettingsMode() {
+void MainWindow::SetUpSettingsMode() {
     state_.settingsMode = 1;
-    window_->copy_label((SaverName() + " Screensaver Settings").c_str());
-    if (!HasCustomOptions()) {
+    window_->copy_label((module_.SaverName() + " Screensaver Settings").c_str());
+    if (!module_.HasCustomOptions()) {
         dialog_->ShowCustomBox(false);
         window_->size(window_->w(), 180);
         dialog_->FitHeight(180);
     }
     dialog_->Show();
-    dialog_->ShowSound(HasSound());
+    dialog_->ShowSound(module_.HasSound());
     window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
     window_->show();
     platform::KeepAbove(fl_xid(window_.get()));
     application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
 }
 
-void TForm1::ApplicationIdle(bool& done) {
+void MainWindow::ApplicationIdle(bool& done) {
     done = false;
     if (state_.previewMode == 1) {
-        if (state_.previewFirstTurn == 1) {
-            state_.previewFirstTurn = 0;
-        }
         if (!previewTarget_->Paint(PreviewLogoPicture(), kPreviewLeft, kPreviewTop)) {
             // The system destroyed the preview window: nothing is left to paint into.
             Close();
@@ -254,33 +251,36 @@ void TForm1::ApplicationIdle(bool& done) {
         application_.SetIdleHandler(nullptr);
         return;
     }
-    Turns turns(*this);
+    ModuleTurns turns(
+        module_, *state_.glView, [this] { platform::FocusAndRaise(NativeWindow()); },
+        // Start-up measurements end with the first picture shown.
+        platform::StampStartupOnce);
     SaverIdleTurn(state_, turns);
 }
 
-void TForm1::FormKeyDown() {
+void MainWindow::FormKeyDown() {
     if (InputClosesWindow(state_, InputEvent::KeyDown)) {
         Close();
     }
 }
 
-void TForm1::FormMouseDown() {
+void MainWindow::FormMouseDown() {
     if (InputClosesWindow(state_, InputEvent::MouseDown)) {
         Close();
     }
 }
 
-void TForm1::FormMouseMove() {
+void MainWindow::FormMouseMove() {
     if (InputClosesWindow(state_, InputEvent::MouseMove)) {
         Close();
     }
 }
 
-void TForm1::StopTimer(void* form) {
-    static_cast<TForm1*>(form)->Close();
+void MainWindow::StopTimer(void* form) {
+    static_cast<MainWindow*>(form)->Close();
 }
 
-void TForm1::Close() {
+void MainWindow::Close() {
     open_ = false;
     Fl::remove_timeout(StopTimer, this);
     application_.SetIdleHandler(nullptr);
@@ -289,9 +289,9 @@ void TForm1::Close() {
     }
 }
 
-void TForm1::Button1Click() {
+void MainWindow::OkClick() {
     try {
-        SaveDialogSettings(*dialog_);
+        SaveDialogSettings(*dialog_, module_);
     } catch (const std::exception& error) {
         // Nothing was lost: the window stays open with the user's choices.
         application_.ShowException(error.what());
@@ -300,63 +300,63 @@ void TForm1::Button1Click() {
     Close();
 }
 
-void TForm1::Button2Click() {
+void MainWindow::DefaultClick() {
     StringList lines = dialog_->CustomLines();
-    DefaultCustomization(lines);
+    module_.DefaultCustomization(lines);
     dialog_->SetCustomLines(lines);
 }
 
-void TForm1::Label2Click() {
+void MainWindow::LinkClick() {
     platform::OpenUrl(QUINDLE_WEB_ADDRESS);
     Close();
 }
 
-void TForm1::FormDestroy() {
+void MainWindow::FormDestroy() {
     if (destroyed_) {
         return;
     }
     destroyed_ = true;
     Fl::remove_timeout(StopTimer, this);
-    Turns turns(*this);
-    TearDown(state_, turns);
+    Teardown targets(*this);
+    TearDown(state_, targets);
 }
 
-int TForm1::ClientWidth() const {
+int MainWindow::ClientWidth() const {
     return window_->w();
 }
 
-int TForm1::ClientHeight() const {
+int MainWindow::ClientHeight() const {
     return window_->h();
 }
 
-unsigned long TForm1::NativeWindow() {
+unsigned long MainWindow::NativeWindow() {
     if (!window_->shown()) {
         window_->show();
     }
     return fl_xid(window_.get());
 }
 
-void TForm1::SetOnResize(std::function<void()> handler) {
+void MainWindow::SetOnResize(std::function<void()> handler) {
     onResize_ = std::move(handler);
 }
 
-void TForm1::SetSize(int width, int height) {
+void MainWindow::SetSize(int width, int height) {
     window_->resize(window_->x(), window_->y(), width, height);
 }
 
-void TForm1::ShowPicture(const Bitmap& picture) {
+void MainWindow::ShowPicture(const Bitmap& picture) {
     picture_ = std::make_unique<Bitmap>(picture);
     window_->redraw();
     Fl::flush();
 }
 
-void TForm1::Resized() {
+void MainWindow::Resized() {
     if (onResize_) {
         onResize_();
     }
 }
 
-void TForm1::Draw() {
+void MainWindow::Draw() {
     if (picture_) {
         fl_draw_image(picture_->rgb.data(), 0, 0, picture_->width, picture_->height, 3);
     }

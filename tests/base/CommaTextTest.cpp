@@ -1,13 +1,10 @@
-#include "platform/CommaText.h"
+#include "base/CommaText.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 namespace {
-
-using platform::FromCommaText;
-using platform::ToCommaText;
 
 struct WriteCase {
     StringList lines;

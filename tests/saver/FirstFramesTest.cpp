@@ -1,15 +1,12 @@
-// Runs in a process of its own: the effect's clock and clearing count start with the process.
-
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "TestSupport.h"
-#include "saver/EffectState.h"
+#include "saver/Ondrelle.h"
 #include "saver/QuadCloud.h"
 #include "saver/Saver.h"
-#include "saver/SaverModule.h"
 
 namespace {
 
@@ -55,10 +52,10 @@ TEST(FirstFramesTest, OnlyTheFirstTwoFramesClearAndLaterFramesLeaveTrails) {
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     ASSERT_GT(depthBits, 0);
 
-    AfterIntro();
+    Ondrelle().AfterIntro();
     Saver saver(gl.view, nullptr, 0);
-    ASSERT_EQ(EffectClearFramesLeft(), 2);
-    ASSERT_EQ(EffectRunningTime(), 0.0f);
+    ASSERT_EQ(saver.clearFramesLeft(), 2);
+    ASSERT_EQ(saver.runningTime(), 0.0f);
 
     struct Frame {
         bool clears;
@@ -72,8 +69,8 @@ TEST(FirstFramesTest, OnlyTheFirstTwoFramesClearAndLaterFramesLeaveTrails) {
         MarkBuffers();
         saver.RenderFrame();
         const std::vector<uint8_t> picture = ReadBackBuffer();
-        EXPECT_EQ(EffectRunningTime(), frames[n].time);
-        EXPECT_EQ(EffectClearFramesLeft(), frames[n].clearsLeftAfter);
+        EXPECT_EQ(saver.runningTime(), frames[n].time);
+        EXPECT_EQ(saver.clearFramesLeft(), frames[n].clearsLeftAfter);
         if (frames[n].clears) {
             EXPECT_LT(ShareAtLeast(picture, 100), 0.01);
             EXPECT_EQ(DepthAtCentre(), 1.0f);

@@ -5,34 +5,37 @@
 #include <memory>
 #include <string>
 
+#include "base/Bitmap.h"
+#include "base/StringList.h"
 #include "platform/Application.h"
-#include "platform/Bitmap.h"
 #include "platform/Control.h"
 #include "platform/DisplayMode.h"
 #include "platform/DisplayModes.h"
 #include "platform/ForeignWindow.h"
-#include "platform/StringList.h"
 #include "shell/ResolutionList.h"
 #include "shell/ShellState.h"
 
+class SaverModule;
 class SettingsDialog;
 
 // The program's one window: the settings dialog of its design, the black full-screen surface of
 // a saver run, or the hidden window behind a preview. Its construction does the whole set-up of
 // a run; its destruction the whole teardown.
-class TForm1 : public platform::Control {
+class MainWindow : public platform::Control {
   public:
-    // Throws with a one-line message when the run cannot be set up; whatever was set up by
-    // then (display mode included) has been undone.
-    TForm1(platform::Application& application, int argc, const char* const* argv);
-    ~TForm1() override;
-    TForm1(const TForm1&) = delete;
-    TForm1& operator=(const TForm1&) = delete;
+    // Runs `module`, which outlives the window. Throws with a one-line message when the run
+    // cannot be set up; whatever was set up by then (display mode included) has been undone.
+    MainWindow(platform::Application& application, SaverModule& module, int argc,
+               const char* const* argv);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
     bool IsOpen() const { return open_; }
     void Close();
 
     const ShellState& state() const { return state_; }
+    const SettingsDialog& dialog() const { return *dialog_; }
 
     // platform::Control
     int ClientWidth() const override;
@@ -51,20 +54,20 @@ class TForm1 : public platform::Control {
 
   private:
     class Window;
-    class Turns;
-    friend class Turns;
+    class Teardown;
 
     void SetUpSaverMode();
     void SetUpPreviewMode(const std::string& handleText);
     void SetUpSettingsMode();
     void ApplicationIdle(bool& done);
     void FormDestroy();
-    void Button1Click();
-    void Button2Click();
-    void Label2Click();
+    void OkClick();
+    void DefaultClick();
+    void LinkClick();
     static void StopTimer(void* form);
 
     platform::Application& application_;
+    SaverModule& module_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<SettingsDialog> dialog_;
     std::unique_ptr<platform::DisplayModeDriver> displayModes_;

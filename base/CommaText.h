@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "platform/StringList.h"
-
-namespace platform {
+#include "base/StringList.h"
 
 // The one-string form of a list of lines, as the settings keep the customisation lines.
 //
@@ -19,4 +17,3 @@ std::string ToCommaText(const StringList& lines);
 // list of several lines whose last is empty loses that line on the way through.
 StringList FromCommaText(const std::string& text);
 
-}  // namespace platform

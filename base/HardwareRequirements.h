@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/StringList.h"
+#include "base/StringList.h"
 
 // The minimum machine a saver module needs; 0 in a numeric field sets no minimum.
 struct HardwareRequirements {

@@ -1,10 +1,9 @@
-// The process's own intro behind the free functions runs once per process: this is the only
-// test in the program that touches it.
+// The module's intro, as the frame loop runs it through the module contract.
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "intro/LogoIntro.h"
+#include "saver/Ondrelle.h"
+#include "tests/intro/TestSupport.h"
 
 namespace {
 
@@ -12,7 +11,7 @@ using intro_test::CurrentTempFolder;
 using intro_test::GlStateSnapshot;
 using intro_test::GlWindow;
 
-TEST(ProcessIntroTest, PlaysOnceWithTheInjectedClockAndEndsForGood) {
+TEST(OndrelleIntroTest, PlaysOnceWithTheInjectedClockAndEndsForGood) {
     ASSERT_TRUE(GlWindow::DisplayReady());
     CurrentTempFolder folder;
     GlWindow gl;
@@ -20,21 +19,23 @@ TEST(ProcessIntroTest, PlaysOnceWithTheInjectedClockAndEndsForGood) {
     const GlStateSnapshot before = GlStateSnapshot::Take();
 
     uint32_t now = 70000;
-    SetIntroTickSource([&now] { return now; });
-    InitIntro(gl.view);
+    Ondrelle ondrelle([&now] { return now; }, [] { return 1u; });
+    SaverModule& module = ondrelle;
+    module.InitIntro(gl.view);
 
     // T: 0.01, then 1, 2, ... 10 in 1.2-second steps; the frame at 11 ends it.
     std::vector<int> results;
-    results.push_back(RenderIntroFrame());
+    results.push_back(module.RenderIntroFrame());
     now += 1188;
     for (int frame = 0; frame < 11; ++frame) {
-        results.push_back(RenderIntroFrame());
+        results.push_back(module.RenderIntroFrame());
         now += 1200;
     }
     const std::vector<int> expected = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
     EXPECT_EQ(results, expected);
     EXPECT_EQ(GlStateSnapshot::Take(), before);
-    EXPECT_EQ(RenderIntroFrame(), 0);  // ended is final
+    EXPECT_EQ(module.RenderIntroFrame(), 0);  // ended is final
+    module.DestroySaver();
 }
 
 }  // namespace
