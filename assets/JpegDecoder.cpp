@@ -1,5 +1,7 @@
 #include "assets/JpegDecoder.h"
 
+#include "platform/ErrorWithCause.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -106,7 +108,9 @@ Bitmap DecodeJpeg(const uint8_t* data, size_t size) {
     Decompressor decompressor;
     Bitmap bitmap;
     if (!RunDecoder(decompressor, data, size, bitmap)) {
-        throw std::runtime_error("JPEG error #" + std::to_string(decompressor.trap.messageCode()));
+        throw platform::ErrorWithCause(
+            "JPEG error #" + std::to_string(decompressor.trap.messageCode()),
+            decompressor.trap.Message(reinterpret_cast<j_common_ptr>(&decompressor.info)));
     }
     return bitmap;
 }

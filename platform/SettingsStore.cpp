@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/ErrorWithCause.h"
+#include "platform/RegularFile.h"
 #include "platform/StringList.h"
 
 namespace platform {
@@ -428,7 +430,7 @@ bool WriteAll(int fd, const std::string& text) {
 // Replaces the file at `path` by `text` so that, whenever the process or the machine stops, the
 // file holds either all of the old or all of the new text: the new text goes to a temporary file
 // in the same folder, is flushed to disk and then renamed over the old file.
-bool ReplaceFile(const std::string& path, const std::string& text) {
+bool ReplaceFile(const std::string& path, const std::string& text, std::string& why) {
     const std::string folder = FolderOf(path);
     const std::string temporaryStem =
         folder + "/." + path.substr(folder.size() + 1) + "." + std::to_string(getpid()) + ".";
@@ -439,10 +441,12 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
         temporary = temporaryStem + std::to_string(attempt) + ".tmp";
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
+            why = std::strerror(errno);
             return false;
         }
     }
     if (fd < 0) {
+        why = "no free name for a temporary file";
         return false;
     }
     FileDescriptor file(fd);
@@ -451,15 +455,17 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
                    WriteAll(fd, text) && fsync(fd) == 0;
     written = file.Close() && written;
     if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+        why = std::strerror(errno);
         unlink(temporary.c_str());
         return false;
     }
     // The rename itself is durable only once the folder is flushed.
     FileDescriptor folderFile(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFile.get() < 0) {
+    if (folderFile.get() < 0 || (fsync(folderFile.get()) != 0 && errno != EINVAL)) {
+        why = std::strerror(errno);
         return false;
     }
-    return fsync(folderFile.get()) == 0 || errno == EINVAL;
+    return true;
 }
 
 }  // namespace
@@ -514,7 +520,9 @@ std::vector<StoredValue> ParseKeyFile(const std::string& text, const std::string
     std::vector<StoredValue> values;
     bool headerSeen = false;
     int lineNumber = 0;
-    for (size_t start = 0; start < text.size();) {
+    // Editors may put a UTF-8 byte-order mark before the first line.
+    const size_t textStart = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (size_t start = textStart; start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) {
             end = text.size();
@@ -558,7 +566,7 @@ std::vector<StoredValue> ParseKeyFile(const std::string& text, const std::string
 SettingsStore::SettingsStore(std::string rootFolder) : root_(std::move(rootFolder)) {}
 
 bool SettingsStore::KeyExists(const std::string& key) const {
-    const std::string path = KeyFilePath(root_, key);
+    const std::string path = FollowFileLinks(KeyFilePath(root_, key));
     FileDescriptor file(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     return file.get() >= 0 && IsRegularFile(file.get()) && FolderAcceptsNewFiles(FolderOf(path));
 }
@@ -577,26 +585,32 @@ bool SettingsStore::OpenKeyReadOnly(const std::string& key) {
 
 bool SettingsStore::OpenKey(const std::string& key, bool canCreate) {
     CloseKey();
-    const std::string path = KeyFilePath(root_, key);
+    // A key file that is a link (as dotfile managers make) is replaced at its target.
+    const std::string path = FollowFileLinks(KeyFilePath(root_, key));
     const std::string folder = FolderOf(path);
     if (canCreate && !MakeFolders(folder)) {
+        notWritableBecause_ = "cannot create the folder " + folder + ": " + std::strerror(errno);
         return false;
     }
     std::vector<StoredValue> values;
     FileDescriptor file(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() >= 0) {
         if (!IsRegularFile(file.get())) {
+            notWritableBecause_ = path + " is not a regular file";
             return false;
         }
         try {
             values = ParseKeyFile(ReadKeyFile(file.get(), path), path);
-        } catch (const std::runtime_error&) {
+        } catch (const std::runtime_error& error) {
+            notWritableBecause_ = error.what();
             return false;  // a file we cannot read through is left as it is
         }
     } else if (errno != ENOENT || !canCreate) {
+        notWritableBecause_ = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
     if (!FolderAcceptsNewFiles(folder)) {
+        notWritableBecause_ = "cannot create files in " + folder + ": " + std::strerror(errno);
         return false;
     }
     values_ = std::move(values);
@@ -607,6 +621,7 @@ bool SettingsStore::OpenKey(const std::string& key, bool canCreate) {
 
 void SettingsStore::CloseKey() {
     path_.clear();
+    notWritableBecause_.clear();
     writable_ = false;
     values_.clear();
     pending_.clear();
@@ -663,6 +678,9 @@ void SettingsStore::WriteString(const std::string& name, const std::string& text
 void SettingsStore::WriteValue(const StoredValue& value) {
     const bool sizeFits = (value.type != ValueType::Dword || value.data.size() == 4) &&
                           (value.type != ValueType::Qword || value.data.size() == 8);
+    if (!writable_ && !notWritableBecause_.empty()) {
+        throw ErrorWithCause(FailedToSet(value.name).what(), notWritableBecause_);
+    }
     if (!writable_ || !IsValidName(value.name) || !sizeFits) {
         throw FailedToSet(value.name);
     }
@@ -683,8 +701,10 @@ void SettingsStore::Commit() {
     if (pending_.empty()) {
         return;
     }
-    if (!ReplaceFile(path_, FormatKeyFile(values_))) {
-        throw FailedToSet(pending_.front());
+    std::string why;
+    if (!ReplaceFile(path_, FormatKeyFile(values_), why)) {
+        throw ErrorWithCause(FailedToSet(pending_.front()).what(),
+                             "cannot write " + path_ + ": " + why);
     }
     pending_.clear();
 }

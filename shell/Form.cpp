@@ -63,7 +63,7 @@ class TForm1::Window : public Fl_Window {
                     break;
             }
         } catch (const std::exception& error) {
-            form_.application_.ShowException(error.what());
+            form_.application_.ShowException(error);
         }
         if (form_.state_.saverMode == 1 &&
             (event == FL_KEYDOWN || event == FL_SHORTCUT || event == FL_PUSH)) {
@@ -294,7 +294,7 @@ void TForm1::Button1Click() {
         SaveDialogSettings(*dialog_);
     } catch (const std::exception& error) {
         // Nothing was lost: the window stays open with the user's choices.
-        application_.ShowException(error.what());
+        application_.ShowException(error);
         return;
     }
     Close();

@@ -3,22 +3,40 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "platform/Application.h"
+#include "platform/DisplayModeGuardian.h"
 #include "platform/InstanceLock.h"
+#include "platform/ModeRecord.h"
+#include "platform/SettingsFolder.h"
 #include "platform/Signals.h"
 #include "platform/XDisplay.h"
 #include "shell/CommandLine.h"
 #include "shell/Form.h"
 
 int main(int argc, char** argv) {
+    platform::AnchorSettingsFolder();
     std::string first = LoweredFirstArgument(argc, argv);
     // Held for the life of the process; the kernel lets go of it when the process ends.
-    platform::InstanceLock lock(InstanceLockName(first));
+    platform::InstanceLock lock(platform::InstanceLock::ForThisDisplay(InstanceLockName(first)));
     if (lock.outcome() == platform::InstanceLock::Outcome::HeldElsewhere) {
         return 0;
     }
+    if (lock.outcome() == platform::InstanceLock::Outcome::Failed) {
+        std::fprintf(stderr, "Quindle: running without the single-instance lock: %s\n",
+                     lock.why().c_str());
+    }
+    // Before the X connection opens; it outlives the run only to give back the display mode.
+    std::unique_ptr<platform::DisplayModeGuardian> guardian;
+    if (ModeFor(first) == RunMode::Saver) {
+        guardian = platform::DisplayModeGuardian::Start(platform::ModeRecordPath());
+    }
     platform::Application application;
+    if (ModeFor(first) == RunMode::Preview) {
+        // No one watches a preview start: a box would wait, holding the preview lock, forever.
+        application.ShowErrorsOnStandardErrorOnly();
+    }
     try {
         application.SetTitle("Quindle");
         platform::InstallTerminationSignals();
@@ -30,7 +48,7 @@ int main(int argc, char** argv) {
         TForm1 form(application, argc, argv);
         application.Run([&form] { return form.IsOpen(); }, [&form] { form.Close(); });
     } catch (const std::exception& error) {
-        application.ShowException(error.what());
+        application.ShowException(error);
     }
     return 0;
 }

@@ -39,6 +39,14 @@ void DrawEffect(GLV& view, int frames) {
     }
 }
 
+std::string SizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string SizeText(const RenderOptions& options) {
+    return "The size " + SizeText(options.width, options.height);
+}
+
 }  // namespace
 
 RenderedFrame RenderFrameOffScreen(const RenderOptions& options) {
@@ -46,8 +54,21 @@ RenderedFrame RenderFrameOffScreen(const RenderOptions& options) {
     if (!platform::OpenDisplay(error)) {
         throw std::runtime_error(error);
     }
+    Display* display = platform::XDisplay();
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    if (options.width > screenWidth || options.height > screenHeight) {
+        throw std::runtime_error(SizeText(options) + " does not fit on the screen of " +
+                                 SizeText(screenWidth, screenHeight));
+    }
     platform::PlainWindow window(options.width, options.height);
     GLV view(window, 1);
+    GLint largestViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largestViewport);
+    if (options.width > largestViewport[0] || options.height > largestViewport[1]) {
+        throw std::runtime_error(SizeText(options) + " is larger than the largest viewport, " +
+                                 SizeText(largestViewport[0], largestViewport[1]));
+    }
     if (options.show == RenderOptions::Show::Intro) {
         DrawIntro(view, options.frame);
     } else {
