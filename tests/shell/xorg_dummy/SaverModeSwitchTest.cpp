@@ -7,6 +7,7 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -130,14 +131,19 @@ class SaverModeSwitch : public ::testing::Test {
         store.Commit();
     }
 
-    // Without core files: a crash's dump would only slow the death runs down.
+    // Without core files: a crash's dump would only slow the death runs down. In a sanitizer
+    // build the SIGSEGV the test sends must kill the run as it would any other build, not be
+    // reported as a memory error.
     std::unique_ptr<Process> StartSaver() {
-        auto run = std::make_unique<Process>(
-            std::vector<std::string>{"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" /s", kSaver},
-            std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", runtime.path()},
+        std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", runtime.path()},
                                                {"QUINDLE_SETTINGS_DIR", settings.path()},
-                                               {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"}});
-        return run;
+                                               {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"}};
+        if (const char* sanitizer = std::getenv("ASAN_OPTIONS")) {
+            env["ASAN_OPTIONS"] = std::string(sanitizer) + ":handle_segv=0";
+        }
+        return std::make_unique<Process>(
+            std::vector<std::string>{"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" /s", kSaver},
+            env);
     }
 
     // Waits for the saver window and checks the display and the window took the mode.
