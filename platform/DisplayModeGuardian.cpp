@@ -47,6 +47,9 @@ bool RecordExists(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<DisplayModeGuardian> DisplayModeGuardian::Start(const std::string& recordPath) {
+    if (recordPath.empty()) {
+        return nullptr;  // without a private folder there is no record to restore from
+    }
     if (RecordExists(recordPath)) {
         RestoreRecordedMode(recordPath);
     }

@@ -18,7 +18,8 @@ class DisplayModeGuardian {
     // First puts back a mode that an earlier run recorded when both it and its guardian died,
     // then forks the guardian. Call it while holding the instance lock and before this process
     // connects to the X server: the guardian must share no connection with the run and opens
-    // its own only to restore. Null when the guardian could not be started.
+    // its own only to restore. Null when the guardian could not be started, or when there is no
+    // record path (no private runtime folder) to restore from.
     static std::unique_ptr<DisplayModeGuardian> Start(const std::string& recordPath);
 
     // Tells the guardian the run is over and waits for it to end.

@@ -178,11 +178,17 @@ class XrandrDisplayModes : public DisplayModeDriver {
         if (!resources) {
             return RecordedRestore::Failed;
         }
+        // A record from an earlier server may name a controller this one does not have; the
+        // server's error must not end the program.
         CrtcConfig current;
-        if (!ReadCrtc(*resources, RRCrtc(record.crtc), current)) {
-            return RecordedRestore::Failed;
+        bool known = false;
+        {
+            XErrorTrap trap;
+            known = ReadCrtc(*resources, RRCrtc(record.crtc), current);
+            XSync(display_, False);
+            known = known && !trap.Failed();
         }
-        if (current.mode != RRMode(record.setMode)) {
+        if (!known || current.mode != RRMode(record.setMode)) {
             return RecordedRestore::NotNeeded;
         }
         CrtcConfig original;
