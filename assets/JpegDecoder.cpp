@@ -1,11 +1,10 @@
 #include "assets/JpegDecoder.h"
 
-#include "platform/ErrorWithCause.h"
-
 #include <stdexcept>
 #include <string>
 
 #include "assets/JpegErrorTrap.h"
+#include "platform/ErrorWithCause.h"
 
 namespace {
 

@@ -1,15 +1,13 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
-
-#include <unistd.h>
-
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/DisplayModes.h"
 #include "platform/ModeRecord.h"
