@@ -1,37 +1,18 @@
 #include "assets/DatFile.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "assets/ByteCursor.h"
 #include "assets/JpegDecoder.h"
 #include "assets/PayloadKind.h"
+#include "platform/ErrorWithCause.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
 constexpr size_t kNameSize = 64;
 constexpr size_t kRecordSize = 12;
-
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-    // A folder opens like a file on this system but reads as nothing sensible.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(fileName, ignored)) {
-        throw std::runtime_error("Cannot open file " + fileName);
-    }
-    std::ifstream file(fileName, std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? std::streamoff(file.tellg()) : -1;
-    if (size < 0) {
-        throw std::runtime_error("Cannot open file " + fileName);
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        throw std::runtime_error("Cannot open file " + fileName);
-    }
-    return bytes;
-}
 
 std::runtime_error Damaged(const std::string& fileName, const std::string& why) {
     return std::runtime_error("Damaged data file " + fileName + ": " + why);
@@ -58,7 +39,13 @@ std::unique_ptr<Bitmap> ReadImage(ByteCursor& cursor, const std::string& fileNam
     if (stream == nullptr) {
         throw std::runtime_error("Stream read error");
     }
-    return std::make_unique<Bitmap>(DecodeJpeg(stream, static_cast<size_t>(length)));
+    try {
+        return std::make_unique<Bitmap>(DecodeJpeg(stream, static_cast<size_t>(length)));
+    } catch (const platform::ErrorWithCause& error) {
+        // The message stays the decoder's; the cause says which file and which picture.
+        throw platform::ErrorWithCause(error.what(),
+                                       fileName + ", image " + name + ": " + error.cause());
+    }
 }
 
 std::unique_ptr<Off> ReadMesh(ByteCursor& cursor, const std::string& fileName,
@@ -101,7 +88,9 @@ std::unique_ptr<Off> ReadMesh(ByteCursor& cursor, const std::string& fileName,
 }  // namespace
 
 DatFile::DatFile(const std::string& fileName) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    // The format has no limit of its own beyond 32-bit lengths; a gigabyte is far beyond any
+    // real container and keeps a wrong file from taking all memory.
+    const std::vector<uint8_t> bytes = platform::ReadRegularFile(fileName, uint64_t(1) << 30);
     ByteCursor cursor(bytes.data(), bytes.size());
 
     int32_t count = 0;

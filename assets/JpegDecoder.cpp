@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/JpegErrorTrap.h"
+#include "platform/ErrorWithCause.h"
 
 namespace {
 
@@ -106,7 +107,9 @@ Bitmap DecodeJpeg(const uint8_t* data, size_t size) {
     Decompressor decompressor;
     Bitmap bitmap;
     if (!RunDecoder(decompressor, data, size, bitmap)) {
-        throw std::runtime_error("JPEG error #" + std::to_string(decompressor.trap.messageCode()));
+        throw platform::ErrorWithCause(
+            "JPEG error #" + std::to_string(decompressor.trap.messageCode()),
+            decompressor.trap.Message(reinterpret_cast<j_common_ptr>(&decompressor.info)));
     }
     return bitmap;
 }

@@ -19,3 +19,9 @@ jpeg_error_mgr* JpegErrorTrap::Install() {
     manager.output_message = IgnoreOutput;
     return &manager;
 }
+
+std::string JpegErrorTrap::Message(j_common_ptr codec) const {
+    char text[JMSG_LENGTH_MAX] = {};
+    manager.format_message(codec, text);
+    return text;
+}

@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <string>
 
 #include <jpeglib.h>
 
@@ -18,4 +19,6 @@ struct JpegErrorTrap {
     // which would otherwise go to stderr for damage that libjpeg recovers from.
     jpeg_error_mgr* Install();
     int messageCode() const { return manager.msg_code; }
+    // libjpeg's own words for the last error, such as "Not a JPEG file: starts with 0x89 0x50".
+    std::string Message(j_common_ptr codec) const;
 };

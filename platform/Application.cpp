@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "platform/ErrorWithCause.h"
 #include "platform/MessageBox.h"
 #include "platform/Signals.h"
 
@@ -17,8 +18,8 @@ std::string WithFullStop(const std::string& message) {
     return message;
 }
 
-void Application::ShowException(const std::string& message) const {
-    ShowErrorBox(title_, WithFullStop(message));
+void Application::ShowException(const std::exception& error) const {
+    ShowErrorBox(title_, WithFullStop(error.what()), CauseOf(error), boxes_);
 }
 
 void ProcessPendingMessages() {
@@ -47,7 +48,7 @@ void Application::Run(const std::function<bool()>& mainWindowOpen,
             try {
                 handler(done);
             } catch (const std::exception& error) {
-                ShowException(error.what());
+                ShowException(error);
             }
         }
         if (done) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -29,13 +30,19 @@ class Application {
     void Run(const std::function<bool()>& mainWindowOpen,
              const std::function<void()>& closeMainWindow);
 
-    // The error box with the application title; the full-stop rule applies to the text.
-    void ShowException(const std::string& message) const;
+    // The error box with the application title; the full-stop rule applies to the text. The
+    // error's cause, when it has one, follows the text on standard error.
+    void ShowException(const std::exception& error) const;
+
+    // Errors go to standard error only, for runs whose start-up no one watches: a box would
+    // wait for a click that never comes.
+    void ShowErrorsOnStandardErrorOnly() { boxes_ = false; }
 
   private:
     std::string title_;
     IdleHandler idle_;
     bool terminated_ = false;
+    bool boxes_ = true;
 };
 
 // Lets the toolkit handle every pending event (repaints, input) without waiting.

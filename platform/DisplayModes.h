@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/DisplayMode.h"
@@ -23,7 +24,17 @@ public:
     virtual void RestoreDefault() = 0;
 };
 
-// The XRandR driver on the current X display.
+// The XRandR driver on the current X display. Before its first switch it records the desktop's
+// mode in the record file of this display (see ModeRecord.h), and removes the file once it has
+// put that mode back.
 std::unique_ptr<DisplayModeDriver> OpenXrandrDisplayModes();
+
+enum class RecordedRestore { Restored, NotNeeded, Failed };
+
+// For a run that died with the display switched: on a connection of its own to $DISPLAY, puts
+// back the mode in the record file, but only while the display still shows the mode the run set
+// (a mode the user picked since then stays). The file goes, unless the display could not be
+// reached or refused the change, so that the next run can try again.
+RecordedRestore RestoreRecordedMode(const std::string& recordPath);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -34,7 +35,7 @@ std::string FolderOf(const std::string& path) {
 // Replaces the file at `path` by `text` so that, whenever the process or the machine stops, the
 // file holds either all of the old or all of the new text: the new text goes to a temporary file
 // in the same folder, is flushed to disk and then renamed over the old file.
-bool ReplaceFile(const std::string& path, const std::string& text) {
+bool ReplaceFile(const std::string& path, const std::string& text, std::string& why) {
     const std::string folder = FolderOf(path);
     const std::string temporaryStem =
         folder + "/." + path.substr(folder.size() + 1) + "." + std::to_string(getpid()) + ".";
@@ -45,10 +46,12 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
         temporary = temporaryStem + std::to_string(attempt) + ".tmp";
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
+            why = std::strerror(errno);
             return false;
         }
     }
     if (fd < 0) {
+        why = "no free name for a temporary file";
         return false;
     }
     FileDescriptor file(fd);
@@ -57,15 +60,17 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
                    WriteAll(fd, text) && fsync(fd) == 0;
     written = file.Close() && written;
     if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+        why = std::strerror(errno);
         unlink(temporary.c_str());
         return false;
     }
     // The rename itself is durable only once the folder is flushed.
     FileDescriptor folderFile(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFile.get() < 0) {
+    if (folderFile.get() < 0 || (fsync(folderFile.get()) != 0 && errno != EINVAL)) {
+        why = std::strerror(errno);
         return false;
     }
-    return fsync(folderFile.get()) == 0 || errno == EINVAL;
+    return true;
 }
 
 }  // namespace platform

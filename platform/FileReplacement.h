@@ -35,7 +35,7 @@ std::string FolderOf(const std::string& path);
 
 // Replaces the file at `path` by `text` so that, whenever the process or the machine stops, the
 // file holds either all of the old or all of the new text. False when the file could not be
-// replaced; the old file is then unchanged.
-bool ReplaceFile(const std::string& path, const std::string& text);
+// replaced, with the system's reason in `why`; the old file is then unchanged.
+bool ReplaceFile(const std::string& path, const std::string& text, std::string& why);
 
 }  // namespace platform

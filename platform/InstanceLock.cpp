@@ -6,31 +6,36 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
+
+#include "platform/RuntimeFolder.h"
 
 namespace platform {
 
-std::string InstanceLock::Folder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') {
-        return runtime;
-    }
-    // A per-user folder, created private; another user's folder of that name is not ours.
-    std::string folder = "/tmp/quindle-" + std::to_string(getuid());
-    mkdir(folder.c_str(), 0700);
-    return folder;
+std::string InstanceLock::ForThisDisplay(const std::string& name) {
+    const std::string display = DisplayFileKey();
+    return display.empty() ? name : name + "@" + display;
 }
 
 InstanceLock::InstanceLock(const std::string& name) {
-    std::string path = Folder() + "/" + name + ".lock";
+    // A lock in a folder that someone else can write to could be planted by them, and would
+    // then keep this user's runs out; such a lock counts as failed.
+    const std::string folder = PrivateRuntimeFolder(why_);
+    if (folder.empty()) {
+        return;
+    }
+    const std::string path = folder + "/" + name + ".lock";
     fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) {
+        why_ = path + ": " + std::strerror(errno);
         return;
     }
     if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         outcome_ = Outcome::Acquired;
     } else if (errno == EWOULDBLOCK) {
         outcome_ = Outcome::HeldElsewhere;
+    } else {
+        why_ = path + ": " + std::strerror(errno);
     }
 }
 

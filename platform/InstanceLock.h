@@ -4,10 +4,10 @@
 
 namespace platform {
 
-// A named lock held for the life of the process: an flock on a file in the user's runtime
-// folder, so the kernel releases it when the process ends, however it ends.
+// A named lock held for the life of the process: an flock on a file in the user's private
+// runtime folder, so the kernel releases it when the process ends, however it ends.
 class InstanceLock {
-public:
+  public:
     enum class Outcome { Acquired, HeldElsewhere, Failed };
 
     explicit InstanceLock(const std::string& name);
@@ -16,13 +16,17 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     Outcome outcome() const { return outcome_; }
+    // Why the lock failed; empty otherwise.
+    const std::string& why() const { return why_; }
 
-    // The folder the lock files live in: $XDG_RUNTIME_DIR, or a private folder in /tmp.
-    static std::string Folder();
+    // The lock's name for this run's X display, so savers on different displays do not keep
+    // each other out.
+    static std::string ForThisDisplay(const std::string& name);
 
-private:
+  private:
     int fd_ = -1;
     Outcome outcome_ = Outcome::Failed;
+    std::string why_;
 };
 
 }  // namespace platform

@@ -323,7 +323,9 @@ std::vector<StoredValue> ParseKeyFile(const std::string& text, const std::string
     std::vector<StoredValue> values;
     bool headerSeen = false;
     int lineNumber = 0;
-    for (size_t start = 0; start < text.size();) {
+    // Editors may put a UTF-8 byte-order mark before the first line.
+    const size_t textStart = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (size_t start = textStart; start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) {
             end = text.size();

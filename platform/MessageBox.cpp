@@ -39,9 +39,14 @@ void CloseBox(void* window) {
 
 }  // namespace
 
-void ShowErrorBox(const std::string& title, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    if (fl_display == nullptr) {
+void ShowErrorBox(const std::string& title, const std::string& text, const std::string& cause,
+                  bool showBox) {
+    if (cause.empty()) {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    } else {
+        std::fprintf(stderr, "%s: %s (%s)\n", title.c_str(), text.c_str(), cause.c_str());
+    }
+    if (fl_display == nullptr || !showBox) {
         return;
     }
     fl_font(FL_HELVETICA, 14);

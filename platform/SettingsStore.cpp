@@ -12,7 +12,9 @@
 #include <stdexcept>
 
 #include "base/StringList.h"
+#include "platform/ErrorWithCause.h"
 #include "platform/FileReplacement.h"
+#include "platform/RegularFile.h"
 
 namespace platform {
 
@@ -124,7 +126,7 @@ std::string KeyFilePath(const std::string& root, const std::string& key) {
 SettingsStore::SettingsStore(std::string rootFolder) : root_(std::move(rootFolder)) {}
 
 bool SettingsStore::KeyExists(const std::string& key) const {
-    const std::string path = KeyFilePath(root_, key);
+    const std::string path = FollowFileLinks(KeyFilePath(root_, key));
     FileDescriptor file(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     return file.get() >= 0 && IsRegularFile(file.get()) && FolderAcceptsNewFiles(FolderOf(path));
 }
@@ -143,26 +145,32 @@ bool SettingsStore::OpenKeyReadOnly(const std::string& key) {
 
 bool SettingsStore::OpenKey(const std::string& key, bool canCreate) {
     CloseKey();
-    const std::string path = KeyFilePath(root_, key);
+    // A key file that is a link (as dotfile managers make) is replaced at its target.
+    const std::string path = FollowFileLinks(KeyFilePath(root_, key));
     const std::string folder = FolderOf(path);
     if (canCreate && !MakeFolders(folder)) {
+        notWritableBecause_ = "cannot create the folder " + folder + ": " + std::strerror(errno);
         return false;
     }
     std::vector<StoredValue> values;
     FileDescriptor file(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() >= 0) {
         if (!IsRegularFile(file.get())) {
+            notWritableBecause_ = path + " is not a regular file";
             return false;
         }
         try {
             values = ParseKeyFile(ReadKeyFile(file.get(), path), path);
-        } catch (const std::runtime_error&) {
+        } catch (const std::runtime_error& error) {
+            notWritableBecause_ = error.what();
             return false;  // a file we cannot read through is left as it is
         }
     } else if (errno != ENOENT || !canCreate) {
+        notWritableBecause_ = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
     if (!FolderAcceptsNewFiles(folder)) {
+        notWritableBecause_ = "cannot create files in " + folder + ": " + std::strerror(errno);
         return false;
     }
     values_ = std::move(values);
@@ -173,6 +181,7 @@ bool SettingsStore::OpenKey(const std::string& key, bool canCreate) {
 
 void SettingsStore::CloseKey() {
     path_.clear();
+    notWritableBecause_.clear();
     writable_ = false;
     values_.clear();
     pending_.clear();
@@ -229,6 +238,9 @@ void SettingsStore::WriteString(const std::string& name, const std::string& text
 void SettingsStore::WriteValue(const StoredValue& value) {
     const bool sizeFits = (value.type != ValueType::Dword || value.data.size() == 4) &&
                           (value.type != ValueType::Qword || value.data.size() == 8);
+    if (!writable_ && !notWritableBecause_.empty()) {
+        throw ErrorWithCause(FailedToSet(value.name).what(), notWritableBecause_);
+    }
     if (!writable_ || !IsValidName(value.name) || !sizeFits) {
         throw FailedToSet(value.name);
     }
@@ -249,8 +261,10 @@ void SettingsStore::Commit() {
     if (pending_.empty()) {
         return;
     }
-    if (!ReplaceFile(path_, FormatKeyFile(values_))) {
-        throw FailedToSet(pending_.front());
+    std::string why;
+    if (!ReplaceFile(path_, FormatKeyFile(values_), why)) {
+        throw ErrorWithCause(FailedToSet(pending_.front()).what(),
+                             "cannot write " + path_ + ": " + why);
     }
     pending_.clear();
 }

@@ -81,6 +81,7 @@ class SettingsStore {
     bool writable_ = false;
     std::vector<StoredValue> values_;
     std::vector<std::string> pending_;  // names written since the last Commit, in order
+    std::string notWritableBecause_;    // why the last OpenKey failed, for the writes' errors
 };
 
 }  // namespace platform

@@ -45,6 +45,15 @@ int LoseDisplay(Display*) {
 
 }  // namespace
 
+ScreenSize DefaultScreenSize() {
+    Display* display = XDisplay();
+    if (display == nullptr) {
+        return {};
+    }
+    const int screen = DefaultScreen(display);
+    return {DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
 bool OpenDisplay(std::string& error) {
     if (fl_display != nullptr) {
         return true;

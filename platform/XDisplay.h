@@ -14,6 +14,13 @@ bool OpenDisplay(std::string& error);
 // The open display (Xlib's Display); null before OpenDisplay succeeded.
 _XDisplay* XDisplay();
 
+// The size of the default screen of the open display, in pixels.
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+ScreenSize DefaultScreenSize();
+
 // Collects X protocol errors raised while it lives, instead of printing them. It installs its
 // own handler, so it works whoever opened the display, and puts the previous one back.
 class XErrorTrap {

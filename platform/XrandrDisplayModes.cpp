@@ -1,12 +1,16 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/DisplayModes.h"
+#include "platform/ModeRecord.h"
 #include "platform/XDisplay.h"
 
 namespace platform {
@@ -61,9 +65,32 @@ struct ScreenSize {
     int heightMm = 0;
 };
 
+ModeRecord RecordOf(const CrtcConfig& config, const ScreenSize& size, RRMode setMode) {
+    ModeRecord record;
+    record.crtc = config.crtc;
+    record.x = config.x;
+    record.y = config.y;
+    record.originalMode = config.mode;
+    record.rotation = config.rotation;
+    record.outputs.assign(config.outputs.begin(), config.outputs.end());
+    record.screenWidth = size.width;
+    record.screenHeight = size.height;
+    record.screenWidthMm = size.widthMm;
+    record.screenHeightMm = size.heightMm;
+    record.setMode = setMode;
+    return record;
+}
+
 class XrandrDisplayModes : public DisplayModeDriver {
   public:
     XrandrDisplayModes() = default;
+    // On a connection of its own, for putting back a recorded mode.
+    explicit XrandrDisplayModes(Display* display) : display_(display) {
+        root_ = DefaultRootWindow(display_);
+        int eventBase = 0;
+        int errorBase = 0;
+        available_ = XRRQueryExtension(display_, &eventBase, &errorBase);
+    }
 
     std::vector<DisplayMode> Modes() override {
         std::vector<DisplayMode> modes;
@@ -118,6 +145,12 @@ class XrandrDisplayModes : public DisplayModeDriver {
             original_ = current;
             originalSize_ = CurrentScreenSize();
             saved_ = true;
+            recordPath_ = ModeRecordPath();
+        }
+        // Written before the switch, so a run that dies at any moment after it leaves what its
+        // guardian, or the next run, needs to give the desktop its mode back.
+        if (!recordPath_.empty()) {
+            WriteModeRecord(recordPath_, RecordOf(original_, originalSize_, modeId));
         }
         CrtcConfig next = current;
         next.mode = modeId;
@@ -131,7 +164,41 @@ class XrandrDisplayModes : public DisplayModeDriver {
         if (!saved_) {
             return;
         }
-        Apply(original_, originalSize_);
+        if (Apply(original_, originalSize_) && !recordPath_.empty()) {
+            unlink(recordPath_.c_str());
+        }
+    }
+
+    // Puts back the record's configuration while its controller still shows the mode the
+    // record says the run set; a mode the user chose since then stays.
+    RecordedRestore RestoreRecord(const ModeRecord& record) {
+        Resources resources = Load();
+        if (!resources) {
+            return RecordedRestore::Failed;
+        }
+        // A record from an earlier server may name a controller this one does not have; the
+        // server's error must not end the program.
+        CrtcConfig current;
+        bool known = false;
+        {
+            XErrorTrap trap;
+            known = ReadCrtc(*resources, RRCrtc(record.crtc), current);
+            XSync(display_, False);
+            known = known && !trap.Failed();
+        }
+        if (!known || current.mode != RRMode(record.setMode)) {
+            return RecordedRestore::NotNeeded;
+        }
+        CrtcConfig original;
+        original.crtc = RRCrtc(record.crtc);
+        original.x = record.x;
+        original.y = record.y;
+        original.mode = RRMode(record.originalMode);
+        original.rotation = Rotation(record.rotation);
+        original.outputs.assign(record.outputs.begin(), record.outputs.end());
+        const ScreenSize size{record.screenWidth, record.screenHeight, record.screenWidthMm,
+                              record.screenHeightMm};
+        return Apply(original, size) ? RecordedRestore::Restored : RecordedRestore::Failed;
     }
 
   private:
@@ -280,6 +347,8 @@ class XrandrDisplayModes : public DisplayModeDriver {
             (size.width != growWidth || size.height != growHeight)) {
             XRRSetScreenSize(display_, root_, size.width, size.height, size.widthMm, size.heightMm);
         }
+        // The trap waits for the toolkit's connection only; this may be another one.
+        XSync(display_, False);
         return !trap.Failed() && status == RRSetConfigSuccess;
     }
 
@@ -289,12 +358,35 @@ class XrandrDisplayModes : public DisplayModeDriver {
     bool saved_ = false;
     CrtcConfig original_;
     ScreenSize originalSize_;
+    std::string recordPath_;
 };
 
 }  // namespace
 
 std::unique_ptr<DisplayModeDriver> OpenXrandrDisplayModes() {
     return std::make_unique<XrandrDisplayModes>();
+}
+
+RecordedRestore RestoreRecordedMode(const std::string& recordPath) {
+    const std::optional<ModeRecord> record = ReadModeRecord(recordPath);
+    if (!record) {
+        unlink(recordPath.c_str());  // damaged or absent: nothing to act on
+        return RecordedRestore::NotNeeded;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return RecordedRestore::Failed;  // kept for the next run on this display
+    }
+    RecordedRestore result;
+    {
+        XrandrDisplayModes driver(display);
+        result = driver.RestoreRecord(*record);
+    }
+    XCloseDisplay(display);
+    if (result != RecordedRestore::Failed) {
+        unlink(recordPath.c_str());
+    }
+    return result;
 }
 
 }  // namespace platform

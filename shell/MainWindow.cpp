@@ -66,7 +66,7 @@ class MainWindow::Window : public Fl_Window {
                     break;
             }
         } catch (const std::exception& error) {
-            form_.application_.ShowException(error.what());
+            form_.application_.ShowException(error);
         }
         if (form_.state_.saverMode == 1 &&
             (event == FL_KEYDOWN || event == FL_SHORTCUT || event == FL_PUSH)) {
@@ -294,7 +294,7 @@ void MainWindow::OkClick() {
         SaveDialogSettings(*dialog_, module_);
     } catch (const std::exception& error) {
         // Nothing was lost: the window stays open with the user's choices.
-        application_.ShowException(error.what());
+        application_.ShowException(error);
         return;
     }
     Close();

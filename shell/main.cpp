@@ -3,9 +3,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "platform/Application.h"
+#include "platform/DisplayModeGuardian.h"
 #include "platform/InstanceLock.h"
+#include "platform/ModeRecord.h"
+#include "platform/SettingsFolder.h"
 #include "platform/Signals.h"
 #include "platform/WindowIdentity.h"
 #include "platform/XDisplay.h"
@@ -27,13 +31,27 @@ int main(int argc, char** argv) {
         case InfoRequest::Run:
             break;
     }
+    platform::AnchorSettingsFolder();
     std::string first = LoweredFirstArgument(argc, argv);
     // Held for the life of the process; the kernel lets go of it when the process ends.
-    platform::InstanceLock lock(InstanceLockName(first));
+    platform::InstanceLock lock(platform::InstanceLock::ForThisDisplay(InstanceLockName(first)));
     if (lock.outcome() == platform::InstanceLock::Outcome::HeldElsewhere) {
         return 0;
     }
+    if (lock.outcome() == platform::InstanceLock::Outcome::Failed) {
+        std::fprintf(stderr, "Quindle: running without the single-instance lock: %s\n",
+                     lock.why().c_str());
+    }
+    // Before the X connection opens; it outlives the run only to give back the display mode.
+    std::unique_ptr<platform::DisplayModeGuardian> guardian;
+    if (ModeFor(first) == RunMode::Saver) {
+        guardian = platform::DisplayModeGuardian::Start(platform::ModeRecordPath());
+    }
     platform::Application application;
+    if (ModeFor(first) == RunMode::Preview) {
+        // No one watches a preview start: a box would wait, holding the preview lock, forever.
+        application.ShowErrorsOnStandardErrorOnly();
+    }
     try {
         application.SetTitle("Quindle");
         platform::UseToolkitWindowIdentity("ondrelle", AppIcons());
@@ -47,7 +65,7 @@ int main(int argc, char** argv) {
         MainWindow form(application, module, argc, argv);
         application.Run([&form] { return form.IsOpen(); }, [&form] { form.Close(); });
     } catch (const std::exception& error) {
-        application.ShowException(error.what());
+        application.ShowException(error);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "gfx/GLV.h"
 #include "platform/Clock.h"
+#include "platform/ErrorWithCause.h"
 #include "platform/HostWindow.h"
 #include "platform/Signals.h"
 #include "platform/TextBadge.h"
@@ -121,8 +122,9 @@ int RunHost(SaverModule& module, const HostOptions& options) {
                 SaverIdleTurn(state, turns);
             } catch (const std::exception& introError) {
                 // The turn has already given up the intro; the effect follows next turn.
-                ReportHostError(std::string("the intro cannot start: ") + introError.what() +
-                                "; showing the effect without it");
+                ReportHostError(
+                    "the intro cannot start: " + platform::MessageWithCause(introError) +
+                    "; showing the effect without it");
             }
             if (fpsBadge && meter.AddFrame(platform::TickCount())) {
                 fpsBadge->Show(FrameRateText(meter.FramesPerSecond()));
@@ -145,7 +147,7 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         window.reset();
         return 0;
     } catch (const std::exception& failure) {
-        ReportHostError(failure.what());
+        ReportHostError(platform::MessageWithCause(failure));
         return 1;
     }
 }

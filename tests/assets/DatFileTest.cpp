@@ -14,6 +14,8 @@
 
 #include "AssetTestSupport.h"
 #include "assets/DatFile.h"
+
+#include "platform/ErrorWithCause.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"
 
@@ -368,6 +370,22 @@ TEST_P(DatFileDamaged, IsRejectedWithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DatFileDamaged, testing::ValuesIn(DamagedCases()));
+
+// The box shows the decoder's number; the cause names the file, the picture and libjpeg's words.
+TEST(DatFile, AJpegErrorCarriesTheFileThePictureAndTheDecodersWords) {
+    ScratchFolder folder;
+    const std::string path = folder.File("pictures.dat");
+    const std::vector<uint8_t> jpeg = EncodeJpeg(BlockPicture(16, 16));
+    WriteFileBytes(path, Container({ImageEntry("good.bmp", jpeg),
+                                    ImageEntry("bad.bmp", std::vector<uint8_t>(40, 0x55))}));
+    try {
+        DatFile file(path);
+        FAIL() << "accepted";
+    } catch (const platform::ErrorWithCause& e) {
+        EXPECT_EQ(std::string(e.what()), JpegError(JERR_NO_SOI));
+        EXPECT_EQ(e.cause(), path + ", image bad.bmp: Not a JPEG file: starts with 0x55 0x55");
+    }
+}
 
 TEST(DatFile, NegativeCountGivesAnEmptyContainer) {
     ScratchFolder folder;

@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <algorithm>
 
+#include "platform/ErrorWithCause.h"
+#include "platform/SettingsFolder.h"
 #include "tests/platform/TestFolder.h"
 
 namespace {
@@ -40,6 +42,17 @@ std::string ErrorOf(Action action) {
         action();
     } catch (const std::exception& error) {
         return error.what();
+    }
+    return "";
+}
+
+// The message and the cause of what `action` throws, as "message / cause".
+template <typename Action>
+std::string ErrorAndCauseOf(Action action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return std::string(error.what()) + " / " + platform::CauseOf(error);
     }
     return "";
 }
@@ -370,11 +383,82 @@ TEST_F(SettingsStoreTest, FailedCommitNamesTheFirstValueAndLeavesTheOldFile) {
         store.WriteInteger("resolution", 9);
         store.WriteInteger("sound", 0);
         store.WriteString("customize", std::string(100, 'x'));
-        return ErrorOf([&] { store.Commit(); });
+        return ErrorAndCauseOf([&] { store.Commit(); });
     });
-    EXPECT_EQ(message, "Failed to set data for 'resolution'");
+    // The box keeps its designed text; the system's reason comes with it for standard error.
+    EXPECT_EQ(message, "Failed to set data for 'resolution' / cannot write " + KeyFile() +
+                           ": File too large");
     EXPECT_EQ(ReadWholeFile(KeyFile()), before);
     EXPECT_EQ(FolderEntries(keyFolder), std::vector<std::string>({"Ondrelle.conf"}));
+}
+
+TEST_F(SettingsStoreTest, ASaveIntoAFolderThatRefusesFilesSaysWhy) {
+    WriteKey("resolution = dword:5\nsound = dword:1\n");
+    const std::string keyFolder = KeyFolder();
+    const std::string root = folder_.path();
+    std::string message = RunAsOrdinaryUser(root, [&] {
+        chmod(keyFolder.c_str(), 0555);
+        SettingsStore store(root);
+        store.OpenKey(kKey, true);
+        return ErrorAndCauseOf([&] { store.WriteInteger("resolution", 1); });
+    });
+    EXPECT_EQ(message, "Failed to set data for 'resolution' / cannot create files in " + keyFolder +
+                           ": Permission denied");
+}
+
+// Hand-edited files: an editor's byte-order mark, and a key file that a dotfile manager made a
+// link into its own folder.
+TEST_F(SettingsStoreTest, AByteOrderMarkBeforeTheHeaderIsSkipped) {
+    WriteWholeFile(KeyFile(), "\xEF\xBB\xBFquindle-settings 1\nresolution = dword:3\n");
+    ASSERT_TRUE(store_.OpenKeyReadOnly(kKey));
+    EXPECT_EQ(store_.ReadInteger("resolution"), 3);
+    // Only at the very start: elsewhere the bytes are not white space.
+    WriteWholeFile(KeyFile(), "quindle-settings 1\n\xEF\xBB\xBFresolution = dword:3\n");
+    EXPECT_THAT(ErrorOf([&] { store_.OpenKeyReadOnly(kKey); }), HasSubstr("line 2"));
+}
+
+TEST_F(SettingsStoreTest, AKeyFileThatIsALinkIsReplacedAtItsTarget) {
+    const std::string dotfiles = folder_.path() + "/dotfiles";
+    mkdir(dotfiles.c_str(), 0755);
+    WriteWholeFile(dotfiles + "/Ondrelle.conf", "quindle-settings 1\nresolution = dword:3\n");
+    // A relative link counts from the link's own folder.
+    ASSERT_EQ(symlink("../../dotfiles/Ondrelle.conf", KeyFile().c_str()), 0);
+
+    ASSERT_TRUE(store_.OpenKey(kKey, false));
+    store_.WriteInteger("resolution", 7);
+    store_.Commit();
+
+    struct stat info {};
+    ASSERT_EQ(lstat(KeyFile().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a plain file";
+    EXPECT_THAT(ReadWholeFile(dotfiles + "/Ondrelle.conf"), HasSubstr("resolution = dword:7"));
+    EXPECT_EQ(FolderEntries(dotfiles), std::vector<std::string>({"Ondrelle.conf"}));
+}
+
+// A FIFO in the key file's place would block an ordinary open until someone writes to it.
+TEST_F(SettingsStoreTest, AFifoInPlaceOfTheKeyFileCountsAsAnUnreadableKey) {
+    ASSERT_EQ(mkfifo(KeyFile().c_str(), 0644), 0);
+    EXPECT_FALSE(store_.KeyExists(kKey));
+    EXPECT_FALSE(store_.OpenKeyReadOnly(kKey));
+    EXPECT_FALSE(store_.OpenKey(kKey, true));
+    EXPECT_EQ(ErrorAndCauseOf([&] { store_.WriteInteger("resolution", 1); }),
+              "Failed to set data for 'resolution' / " + KeyFile() + " is not a regular file");
+}
+
+TEST(SettingsFolder, ARelativeFolderCountsFromTheFolderTheProgramStartedIn) {
+    TestFolder start;
+    char* before = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(start.path().c_str()), 0);
+    for (auto [given, anchored] :
+         {std::pair<std::string, std::string>{"conf", start.path() + "/conf"},
+          {"../x/conf", start.path() + "/../x/conf"},
+          {"/abs/conf", "/abs/conf"}}) {
+        ScopedEnv folder("QUINDLE_SETTINGS_DIR", given);
+        platform::AnchorSettingsFolder();
+        EXPECT_EQ(std::string(std::getenv("QUINDLE_SETTINGS_DIR")), anchored);
+    }
+    ASSERT_EQ(chdir(before), 0);
+    free(before);
 }
 
 }  // namespace

@@ -19,8 +19,12 @@
 #include <memory>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include "Process.h"
 #include "XClient.h"
+#include "platform/InstanceLock.h"
 #include "tests/platform/TestFolder.h"
 
 using namespace std::chrono_literals;
@@ -44,6 +48,12 @@ enum class Damage {
     TextForLogo,
     ResolutionAsString,
     LockedDataFolder,
+    FifoForLogo,      // a FIFO named logo.dat, which an ordinary open waits on forever
+    FifoForSettings,  // a FIFO in the settings file's place
+    SettingsWithByteOrderMark,
+    RelativeSettingsFolder,  // QUINDLE_SETTINGS_DIR relative to the folder the run starts in
+    PlantedLockFolder,       // another user made the lock folder first and holds a lock in it
+    SaverOnAnotherDisplay,   // a saver of the same user runs on another X display
 };
 
 enum class Ending {
@@ -51,6 +61,7 @@ enum class Ending {
     GoesOnUntilAKey,   // the message, then the effect runs until a key press
     DisplayGoesAway,   // the X server of the run stops while the saver is up
     SignalEndsTheBox,  // the message box stays up until a termination signal ends the run
+    NoOneWatches,      // ends by itself even though an error box would wait for a person
 };
 
 struct BadInput {
@@ -58,7 +69,7 @@ struct BadInput {
     std::vector<std::string> args;  // "<dead window>" stands for a window that no longer exists
     Damage damage;
     bool display;
-    const char* message;  // part of the one line the run writes to standard error
+    const char* message;  // part of the one line the run writes to standard error; "": none
     Ending ending;
 };
 
@@ -90,6 +101,24 @@ const BadInput kCases[] = {
      "Damaged data file logo.dat", Ending::SignalEndsTheBox},
     {"unreadable data folder", {"/s"}, Damage::LockedDataFolder, true,
      "Cannot open file logo.dat", Ending::GoesOnUntilAKey},
+    {"FIFO for logo.dat", {"/s"}, Damage::FifoForLogo, true,
+     "Cannot open file logo.dat. (logo.dat: it is a FIFO, not a regular file)",
+     Ending::GoesOnUntilAKey},
+    {"FIFO for the settings file", {"/s"}, Damage::FifoForSettings, true,
+     "", Ending::GoesOnUntilAKey},
+    {"FIFO for the settings file, settings window", {"/c"}, Damage::FifoForSettings, true,
+     "", Ending::SignalEndsTheBox},
+    // Both read the stored value, so the file was found and its first line understood.
+    {"settings file with a byte-order mark", {"/s"}, Damage::SettingsWithByteOrderMark, true,
+     "Invalid data type for 'resolution'", Ending::ByItself},
+    {"relative settings folder", {"/s"}, Damage::RelativeSettingsFolder, true,
+     "Invalid data type for 'resolution'", Ending::ByItself},
+    {"lock folder planted by another user", {"/s"}, Damage::PlantedLockFolder, true,
+     "running without the single-instance lock", Ending::GoesOnUntilAKey},
+    {"saver on another display", {"/s"}, Damage::SaverOnAnotherDisplay, true,
+     "", Ending::GoesOnUntilAKey},
+    {"dead preview window, no one watching", {"/p", "<dead window>"}, Damage::Intact, true,
+     "does not exist", Ending::NoOneWatches},
 };
 // clang-format on
 
@@ -130,6 +159,29 @@ void PrepareFolder(const std::string& folder, Damage damage) {
             CopyFile(kLogo, data + "/logo.dat");
             chmod(data.c_str(), 0);
             break;
+        case Damage::FifoForLogo:
+            ASSERT_EQ(mkfifo((data + "/logo.dat").c_str(), 0644), 0);
+            break;
+        case Damage::FifoForSettings: {
+            CopyFile(kLogo, data + "/logo.dat");
+            const std::string key = folder + "/settings/SOFTWARE/morvanta";
+            std::filesystem::create_directories(key);
+            ASSERT_EQ(mkfifo((key + "/Ondrelle.conf").c_str(), 0644), 0);
+            break;
+        }
+        case Damage::SettingsWithByteOrderMark:
+        case Damage::RelativeSettingsFolder: {
+            CopyFile(kLogo, data + "/logo.dat");
+            const std::string key = folder + "/settings/SOFTWARE/morvanta";
+            std::filesystem::create_directories(key);
+            const char* mark = damage == Damage::SettingsWithByteOrderMark ? "\xEF\xBB\xBF" : "";
+            WriteWholeFile(
+                key + "/Ondrelle.conf",
+                std::string(mark) + "quindle-settings 1\nresolution = sz:\"1\"\nsound = dword:1\n");
+            break;
+        }
+        case Damage::PlantedLockFolder:
+        case Damage::SaverOnAnotherDisplay:
         case Damage::Intact:
             CopyFile(kLogo, data + "/logo.dat");
             break;
@@ -137,10 +189,36 @@ void PrepareFolder(const std::string& folder, Damage damage) {
 }
 
 // Root ignores file modes, so a run that needs them to count runs as the user "nobody", on a
-// folder that user owns.
+// folder that user owns. So does the run whose lock folder someone else made first.
 bool RunsAsNobody(Damage damage) {
-    return damage == Damage::LockedDataFolder && geteuid() == 0;
+    return (damage == Damage::LockedDataFolder || damage == Damage::PlantedLockFolder) &&
+           geteuid() == 0;
 }
+
+// The folder that a run without XDG_RUNTIME_DIR takes for its locks, made first by root for
+// everyone to write to, with the run's lock held in it: the run must not take that lock for one
+// of its own instances.
+class PlantedLockFolder {
+  public:
+    PlantedLockFolder() {
+        std::filesystem::remove_all(kFolder);
+        mkdir(kFolder, 0777);
+        chmod(kFolder, 0777);
+        const std::string lock = std::string(kFolder) + "/" +
+                                 platform::InstanceLock::ForThisDisplay("QUINDLE_OTHER_MUTEX") +
+                                 ".lock";
+        fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~PlantedLockFolder() {
+        close(fd_);
+        std::filesystem::remove_all(kFolder);
+    }
+
+  private:
+    static constexpr const char* kFolder = "/tmp/quindle-65534";
+    int fd_ = -1;
+};
 
 void HandToNobody(const std::string& folder) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(
@@ -302,8 +380,29 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
     if (!c.display) {
         env["DISPLAY"] = "";
     }
-    if (c.ending == Ending::SignalEndsTheBox) {
+    if (c.ending == Ending::SignalEndsTheBox || c.ending == Ending::NoOneWatches) {
         env["QUINDLE_MESSAGE_TIMEOUT_MS"] = "";  // the box waits for a person
+    }
+    if (c.damage == Damage::RelativeSettingsFolder) {
+        env["QUINDLE_SETTINGS_DIR"] = "settings";  // the run starts in `folder`
+    }
+    std::unique_ptr<PlantedLockFolder> planted;
+    if (c.damage == Damage::PlantedLockFolder) {
+        env["XDG_RUNTIME_DIR"] = "";
+        planted = std::make_unique<PlantedLockFolder>();
+    }
+    // The other display's saver shares the run's lock folder and stays up during the run.
+    std::unique_ptr<PrivateXServer> otherServer;
+    std::unique_ptr<Process> otherSaver;
+    if (c.damage == Damage::SaverOnAnotherDisplay) {
+        otherServer = std::make_unique<PrivateXServer>();
+        ASSERT_TRUE(otherServer->Up()) << "Xvfb " << otherServer->name() << " did not start";
+        auto otherEnv = env;
+        otherEnv["DISPLAY"] = otherServer->name();
+        otherSaver = std::make_unique<Process>(CommandLine(folder.path(), {"/s"}, false), otherEnv);
+        ScopedEnv display("DISPLAY", otherServer->name());
+        XClient there;
+        ASSERT_NE(there.WaitForWindow("Quindle, ", 60s), 0u) << otherSaver->StandardError();
     }
     std::unique_ptr<PrivateXServer> server;
     if (c.ending == Ending::DisplayGoesAway) {
@@ -324,9 +423,12 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
     Process run(CommandLine(folder.path(), args, asNobody), env);
     switch (c.ending) {
         case Ending::ByItself:
+        case Ending::NoOneWatches:
             break;
         case Ending::GoesOnUntilAKey: {
-            ASSERT_TRUE(WaitForMessage(run, c.message, 60s)) << run.StandardError();
+            if (*c.message != '\0') {
+                ASSERT_TRUE(WaitForMessage(run, c.message, 60s)) << run.StandardError();
+            }
             Window window = x.WaitForWindow("Quindle, ", 30s);
             ASSERT_NE(window, 0u) << run.StandardError();
             EXPECT_TRUE(WaitForColour(x, window, 60s)) << "the effect does not run";
@@ -335,7 +437,12 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
             break;
         }
         case Ending::SignalEndsTheBox:
-            ASSERT_TRUE(WaitForMessage(run, c.message, 60s)) << run.StandardError();
+            if (*c.message != '\0') {
+                ASSERT_TRUE(WaitForMessage(run, c.message, 60s)) << run.StandardError();
+            } else {
+                ASSERT_NE(x.WaitForWindow("Ondrelle Screensaver Settings", 30s), 0u)
+                    << run.StandardError();
+            }
             std::this_thread::sleep_for(500ms);  // the box is up by now
             EXPECT_TRUE(run.Running()) << run.StandardError();
             run.Signal(SIGTERM);
@@ -353,10 +460,19 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
     const int status = run.WaitForExit(30s);
     const std::string error = run.StandardError();
     EXPECT_EQ(status, 0) << error;
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    // One line: the error box is shown once, however long the run went on after it.
-    EXPECT_EQ(CountOf(error, "Quindle: "), 1u) << error;
-    EXPECT_EQ(CountOf(error, "\n"), 1u) << error;
+    if (*c.message == '\0') {
+        EXPECT_EQ(error, "");
+    } else {
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        // One line: the error box is shown once, however long the run went on after it.
+        EXPECT_EQ(CountOf(error, "Quindle: "), 1u) << error;
+        EXPECT_EQ(CountOf(error, "\n"), 1u) << error;
+    }
+    if (otherSaver) {
+        EXPECT_TRUE(otherSaver->Running()) << otherSaver->StandardError();
+        otherSaver->Signal(SIGTERM);
+        EXPECT_EQ(otherSaver->WaitForExit(30s), 0) << otherSaver->StandardError();
+    }
     EXPECT_EQ(CoreFiles(folder.path()), std::vector<std::string>{});
     EXPECT_EQ(ProcessesRunningFrom(folder.path()), std::vector<pid_t>{});
     chmod((folder.path() + "/Ondrelle").c_str(), 0755);  // so that the folder can go
@@ -364,6 +480,121 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Sweep, BadInputRuns, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<BadInput>& info) {
+                             std::string name = info.param.what;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !isalnum(c); }, '_');
+                             return name;
+                         });
+
+// --- The tools -------------------------------------------------------------------------------
+
+const std::string kTools = QUINDLE_TOOLS_BIN_DIR;
+
+enum class ToolSetup {
+    Nothing,
+    FifoForLogo,  // <folder>/data/logo.dat is a FIFO
+    Fifo,         // <folder>/fifo
+    Link,         // <folder>/link.dat points at <folder>/target.dat
+    HugeInput,    // <folder>/huge.jpg: 2 GiB, more than an entry's 32-bit length can hold
+};
+
+struct BadToolInput {
+    const char* what;
+    std::vector<std::string> args;  // the tool, then its arguments; "<f>" is the run's folder
+    ToolSetup setup;
+    int status;
+    const char* message;  // part of what the tool writes to standard error; "<f>" as above
+};
+
+// clang-format off
+const BadToolInput kToolCases[] = {
+    {"render size beyond any window",
+     {"quindle-render", "--effect", "--frame", "1", "--out", "<f>/x.png", "--size", "100000x100000"},
+     ToolSetup::Nothing, 2, "the width must be at most 32767, not 100000"},
+    {"render size beyond the screen",
+     {"quindle-render", "--effect", "--frame", "1", "--out", "<f>/x.png", "--size", "30000x30000"},
+     ToolSetup::Nothing, 1, "The size 30000x30000 does not fit on the screen of "},
+    {"render frame beyond the bound",
+     {"quindle-render", "--effect", "--frame", "2000000000", "--out", "<f>/x.png"},
+     ToolSetup::Nothing, 2, "--frame must be at most 100000, not 2000000000"},
+    {"render with a missing data folder",
+     {"quindle-render", "--intro", "--frame", "1", "--out", "<f>/x.png", "--data", "<f>/none"},
+     ToolSetup::Nothing, 1, "cannot use the data folder <f>/none: No such file or directory"},
+    {"render with a FIFO for logo.dat",
+     {"quindle-render", "--intro", "--frame", "1", "--out", "<f>/x.png", "--data", "<f>/data"},
+     ToolSetup::FifoForLogo, 1,
+     "Cannot open file logo.dat (logo.dat: it is a FIFO, not a regular file)"},
+    {"pack a device", {"datpack", "<f>/out.dat", "a.bmp=/dev/zero"}, ToolSetup::Nothing, 1,
+     "Cannot open file /dev/zero (/dev/zero: it is a device, not a regular file)"},
+    {"pack a FIFO", {"datpack", "<f>/out.dat", "a.off=<f>/fifo"}, ToolSetup::Fifo, 1,
+     "Cannot open file <f>/fifo (<f>/fifo: it is a FIFO, not a regular file)"},
+    {"pack a file too large for an entry", {"datpack", "<f>/out.dat", "a.bmp=<f>/huge.jpg"},
+     ToolSetup::HugeInput, 1, "it is larger than 2147483647 bytes"},
+    {"pack over a FIFO", {"datpack", "<f>/fifo", "a.snd"}, ToolSetup::Fifo, 1,
+     "Will not replace <f>/fifo: it is not a regular file"},
+    {"pack over a link", {"datpack", "<f>/link.dat", "a.snd"}, ToolSetup::Link, 1,
+     "Will not replace <f>/link.dat: it is not a regular file"},
+};
+// clang-format on
+
+std::string InFolder(std::string text, const std::string& folder) {
+    for (size_t at = text.find("<f>"); at != std::string::npos; at = text.find("<f>")) {
+        text.replace(at, 3, folder);
+    }
+    return text;
+}
+
+class BadToolRuns : public ::testing::TestWithParam<BadToolInput> {};
+
+TEST_P(BadToolRuns, RefuseWhatTheyCannotDoAndSayWhy) {
+    const BadToolInput& c = GetParam();
+    TempFolder folder;
+    const std::string f = folder.path();
+    switch (c.setup) {
+        case ToolSetup::FifoForLogo:
+            mkdir((f + "/data").c_str(), 0755);
+            ASSERT_EQ(mkfifo((f + "/data/logo.dat").c_str(), 0644), 0);
+            break;
+        case ToolSetup::Fifo:
+            ASSERT_EQ(mkfifo((f + "/fifo").c_str(), 0644), 0);
+            break;
+        case ToolSetup::Link:
+            WriteWholeFile(f + "/target.dat", "kept");
+            ASSERT_EQ(symlink((f + "/target.dat").c_str(), (f + "/link.dat").c_str()), 0);
+            break;
+        case ToolSetup::HugeInput:
+            // Sparse: no disk space, and refused before a byte of it is read.
+            WriteWholeFile(f + "/huge.jpg", "");
+            ASSERT_EQ(truncate((f + "/huge.jpg").c_str(), off_t(1) << 31), 0);
+            break;
+        case ToolSetup::Nothing:
+            break;
+    }
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) {
+        args.push_back(InFolder(arg, f));
+    }
+    args[0] = kTools + "/" + args[0];
+    Process run(args, {});
+    const int status = run.WaitForExit(30s);
+    EXPECT_EQ(status, c.status) << run.StandardError();
+    EXPECT_NE(run.StandardError().find(InFolder(c.message, f)), std::string::npos)
+        << run.StandardError();
+    // What was in the way is still there as it was.
+    struct stat info {};
+    if (c.setup == ToolSetup::Fifo) {
+        EXPECT_TRUE(lstat((f + "/fifo").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    }
+    if (c.setup == ToolSetup::Link) {
+        EXPECT_TRUE(lstat((f + "/link.dat").c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+        EXPECT_EQ(ReadWholeFile(f + "/target.dat"), "kept");
+    }
+    EXPECT_FALSE(testing_support::Exists(f + "/out.dat"));
+    EXPECT_FALSE(testing_support::Exists(f + "/x.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, BadToolRuns, ::testing::ValuesIn(kToolCases),
+                         [](const ::testing::TestParamInfo<BadToolInput>& info) {
                              std::string name = info.param.what;
                              std::replace_if(
                                  name.begin(), name.end(), [](char c) { return !isalnum(c); }, '_');

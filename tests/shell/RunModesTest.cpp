@@ -183,6 +183,33 @@ TEST_F(RunModes, PreviewWithoutAUsableWindowSaysSoAndEnds) {
     }
 }
 
+// No one watches a preview start: an error box would wait for a click while the run holds the
+// preview lock, and every later preview would end silently.
+TEST_F(RunModes, APreviewIntoAGoneWindowEndsWithoutABoxAndTheNextPreviewPaints) {
+    Window dead = x.CreateWindow(10, 10, 0);
+    XDestroyWindow(x.display(), dead);
+    XSync(x.display(), False);
+    auto env = Environment();
+    env.erase("QUINDLE_MESSAGE_TIMEOUT_MS");  // a box would stay up
+    Process gone({kSaver, "/p", std::to_string(dead)}, env);
+    EXPECT_EQ(gone.WaitForExit(10s), 0) << "the run waits";
+    EXPECT_NE(gone.StandardError().find("does not exist"), std::string::npos)
+        << gone.StandardError();
+
+    const unsigned long background = 0x204060;
+    Window host = x.CreateWindow(200, 150, background);
+    Process live({kSaver, "/p", std::to_string(host)}, env);
+    const uint8_t* corner = PreviewLogoPicture().Pixel(0, 0);
+    const unsigned long logo = (unsigned long)(corner[0]) << 16 | corner[1] << 8 | corner[2];
+    for (int i = 0; i < 100 && x.PixelAt(host, 5, 20) != logo; ++i) {
+        Pause();
+    }
+    EXPECT_EQ(x.PixelAt(host, 5, 20), logo) << live.StandardError();
+    live.Signal(SIGTERM);
+    EXPECT_EQ(live.WaitForExit(10s), 0);
+    XDestroyWindow(x.display(), host);
+}
+
 class SaverRun : public RunModes {
   protected:
     std::unique_ptr<Process> run;

@@ -1,10 +1,16 @@
 #include "tools/datpack/DatWriter.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "platform/ErrorWithCause.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -78,32 +84,40 @@ void WriteDatFile(const std::string& path, const std::vector<DatEntry>& entries)
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw std::runtime_error("Cannot open file " + path);
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        throw std::runtime_error("Cannot read file " + path);
-    }
-    return bytes;
+    // An entry's length is a 32-bit signed number; a FIFO or a device is never read at all.
+    return platform::ReadRegularFile(path, uint64_t(INT32_MAX));
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string partial = path + ".partial";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            std::remove(partial.c_str());
-            throw std::runtime_error("Cannot write file " + path);
-        }
+    struct stat existing {};
+    if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        // Renaming over a link would cut it, over a device would take its name.
+        throw std::runtime_error("Will not replace " + path + ": it is not a regular file");
     }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
-        throw std::runtime_error("Cannot write file " + path);
+    const std::string partial = path + ".partial";
+    unlink(partial.c_str());  // a leftover of an interrupted run, or a link someone put there
+    const int fd =
+        open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        throw platform::ErrorWithCause("Cannot write file " + path,
+                                       partial + ": " + std::strerror(errno));
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        done += size_t(count);
+    }
+    const int writeError = done == bytes.size() ? 0 : (errno != 0 ? errno : ENOSPC);
+    if (close(fd) != 0 || writeError != 0 || rename(partial.c_str(), path.c_str()) != 0) {
+        const int error = writeError != 0 ? writeError : errno;
+        unlink(partial.c_str());
+        throw platform::ErrorWithCause("Cannot write file " + path,
+                                       path + ": " + std::strerror(error));
     }
 }

@@ -12,6 +12,7 @@
 #include "assets/DatFile.h"
 #include "assets/JpegDecoder.h"
 #include "assets/PayloadKind.h"
+#include "platform/ErrorWithCause.h"
 #include "tools/datpack/DatListing.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/MeshText.h"
@@ -48,7 +49,8 @@ DatEntry EntryFromArgument(const std::string& argument) {
             try {
                 DecodeJpeg(jpeg.data(), jpeg.size());
             } catch (const std::exception& e) {
-                throw std::runtime_error(file + " is not a usable JPEG file (" + e.what() + ")");
+                throw std::runtime_error(file + " is not a usable JPEG file (" +
+                                         platform::MessageWithCause(e) + ")");
             }
             return ImageEntry(name, jpeg);
         }
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
         WriteDatFile(args[0], entries);
         return 0;
     } catch (const std::exception& e) {
-        std::cerr << "datpack: " << e.what() << "\n";
+        std::cerr << "datpack: " << platform::MessageWithCause(e) << "\n";
         return 1;
     }
 }

@@ -16,13 +16,36 @@ uint32_t SteppedTick(int frame) {
     return 1000u + uint32_t(uint64_t(frame) * 1000u / 60u);
 }
 
+namespace {
+
+std::string SizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string SizeText(const RenderOptions& options) {
+    return "The size " + SizeText(options.width, options.height);
+}
+
+}  // namespace
+
 RenderedFrame RenderFrameOffScreen(const RenderOptions& options) {
     std::string error;
     if (!platform::OpenDisplay(error)) {
         throw std::runtime_error(error);
     }
+    const platform::ScreenSize screen = platform::DefaultScreenSize();
+    if (options.width > screen.width || options.height > screen.height) {
+        throw std::runtime_error(SizeText(options) + " does not fit on the screen of " +
+                                 SizeText(screen.width, screen.height));
+    }
     platform::PlainWindow window(options.width, options.height);
     GLV view(window, 1);
+    GLint largestViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largestViewport);
+    if (options.width > largestViewport[0] || options.height > largestViewport[1]) {
+        throw std::runtime_error(SizeText(options) + " is larger than the largest viewport, " +
+                                 SizeText(largestViewport[0], largestViewport[1]));
+    }
 
     int frame = 1;
     // The intro's clock steps with the frames and its seed is fixed, so the particles fly the

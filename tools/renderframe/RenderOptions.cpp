@@ -4,13 +4,14 @@
 
 const char* const kRenderUsage =
     "usage: quindle-render --intro|--effect --frame N --out FILE.png [--size WxH] [--data DIR]\n"
-    "  Draws frame N (from 1) off screen. The intro's clock steps 1000/60 ms per frame, so the\n"
-    "  picture is the same on every run; it reads logo.dat from DIR (default: current folder).\n"
-    "  Needs an X display with GLX (tools/with-xvfb); the window must fit on the screen.\n";
+    "  Draws frame N (from 1 to 100000) off screen. The intro's clock steps 1000/60 ms per\n"
+    "  frame, so the picture is the same on every run; it reads logo.dat from DIR (default:\n"
+    "  current folder). Needs an X display with GLX (tools/with-xvfb); the window must fit on\n"
+    "  the screen and in the largest viewport the GL driver allows.\n";
 
 namespace {
 
-int PositiveNumber(const std::string& text, const std::string& what) {
+int PositiveNumber(const std::string& text, const std::string& what, int largest) {
     size_t used = 0;
     int value = 0;
     try {
@@ -20,6 +21,10 @@ int PositiveNumber(const std::string& text, const std::string& what) {
     }
     if (used != text.size() || value <= 0) {
         throw std::runtime_error(what + " must be a positive number, not \"" + text + "\"");
+    }
+    if (value > largest) {
+        throw std::runtime_error(what + " must be at most " + std::to_string(largest) + ", not " +
+                                 text);
     }
     return value;
 }
@@ -42,15 +47,15 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments) {
                 option == "--intro" ? RenderOptions::Show::Intro : RenderOptions::Show::Effect;
             showGiven = true;
         } else if (option == "--frame") {
-            options.frame = PositiveNumber(value(), "--frame");
+            options.frame = PositiveNumber(value(), "--frame", kMaxRenderFrame);
         } else if (option == "--size") {
             const std::string& size = value();
             const size_t x = size.find('x');
             if (x == std::string::npos) {
                 throw std::runtime_error("--size must look like 640x480, not \"" + size + "\"");
             }
-            options.width = PositiveNumber(size.substr(0, x), "the width");
-            options.height = PositiveNumber(size.substr(x + 1), "the height");
+            options.width = PositiveNumber(size.substr(0, x), "the width", kMaxWindowSide);
+            options.height = PositiveNumber(size.substr(x + 1), "the height", kMaxWindowSide);
         } else if (option == "--out") {
             options.outPath = value();
         } else if (option == "--data") {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ErrorWithCause.h"
 #include "tools/renderframe/FrameRenderer.h"
 #include "tools/renderframe/PngFile.h"
 #include "tools/renderframe/RenderOptions.h"
@@ -24,12 +25,17 @@ int main(int argc, char** argv) {
         // The picture's path is taken before the data folder becomes the current folder.
         const std::string outPath = std::filesystem::absolute(options.outPath).string();
         if (!options.dataFolder.empty()) {
-            std::filesystem::current_path(options.dataFolder);
+            std::error_code failure;
+            std::filesystem::current_path(options.dataFolder, failure);
+            if (failure) {
+                throw std::runtime_error("cannot use the data folder " + options.dataFolder + ": " +
+                                         failure.message());
+            }
         }
         const RenderedFrame picture = RenderFrameOffScreen(options);
         WritePng(outPath, picture.width, picture.height, picture.rgb);
     } catch (const std::exception& error) {
-        std::cerr << "quindle-render: " << error.what() << "\n";
+        std::cerr << "quindle-render: " << platform::MessageWithCause(error) << "\n";
         return 1;
     }
     return 0;

@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "gfx/GLV.h"
 #include "gfx/InitGraphics.h"
 #include "platform/DisplayModes.h"
+#include "platform/ModeRecord.h"
 #include "platform/XDisplay.h"
 #include "tests/gfx/TestWindow.h"
 
@@ -175,3 +178,26 @@ TEST_F(XrandrOnDummyServer, InitGraphicsSwitchesTheModeAndTheViewDrawsOnIt) {
 }
 
 }  // namespace
+
+// A record left by a run on an earlier X server names ids this server may not have: it is dropped
+// without an X error ending the program and without touching the display; a record whose mode is
+// no longer shown is dropped as well.
+TEST(RecordedDisplayMode, ARecordThatDoesNotFitTheDisplayIsDroppedAndChangesNothing) {
+    const ServerView before = AskTheServer();
+    char folder[] = "/tmp/quindle-record-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/display-mode.record";
+    platform::ModeRecord record;
+    record.crtc = 0x7ffffff0;  // no such controller
+    record.originalMode = 1;
+    record.setMode = 2;
+    record.screenWidth = 640;
+    record.screenHeight = 480;
+    ASSERT_TRUE(platform::WriteModeRecord(path, record));
+    EXPECT_EQ(platform::RestoreRecordedMode(path), platform::RecordedRestore::NotNeeded);
+    EXPECT_NE(access(path.c_str(), F_OK), 0) << "the record is still there";
+    const ServerView after = AskTheServer();
+    EXPECT_EQ(after.modeWidth, before.modeWidth);
+    EXPECT_EQ(after.screenWidth, before.screenWidth);
+    rmdir(folder);
+}

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <dirent.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "Process.h"
@@ -44,6 +49,59 @@ std::string CurrentMode() {
     return "none";
 }
 
+// The state letter and the parent of a process from /proc; state 0 when it is gone. A zombie (Z)
+// has ended: it only waits for its parent to collect it.
+struct ProcessState {
+    char state = 0;
+    pid_t parent = 0;
+};
+
+ProcessState StateOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    ProcessState result;
+    if (close == std::string::npos || close + 4 > line.size()) {
+        return result;
+    }
+    result.state = line[close + 2];
+    result.parent = pid_t(std::atoi(line.c_str() + close + 4));
+    return result;
+}
+
+bool Alive(pid_t pid) {
+    const char state = StateOf(pid).state;
+    return state != 0 && state != 'Z' && state != 'X';
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* entry = readdir(proc)) {
+            const pid_t pid = pid_t(std::atoi(entry->d_name));
+            if (pid > 0 && StateOf(pid).parent == parent) {
+                children.push_back(pid);
+            }
+        }
+        closedir(proc);
+    }
+    return children;
+}
+
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
 class SaverModeSwitch : public ::testing::Test {
   protected:
     TempFolder runtime;
@@ -74,13 +132,19 @@ class SaverModeSwitch : public ::testing::Test {
         store.Commit();
     }
 
+    // Without core files: a crash's dump would only slow the death runs down. In a sanitizer
+    // build the SIGSEGV the test sends must kill the run as it would any other build, not be
+    // reported as a memory error.
     std::unique_ptr<Process> StartSaver() {
-        auto run = std::make_unique<Process>(
-            std::vector<std::string>{kSaver, "/s"},
-            std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", runtime.path()},
+        std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", runtime.path()},
                                                {"QUINDLE_SETTINGS_DIR", settings.path()},
-                                               {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"}});
-        return run;
+                                               {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"}};
+        if (const char* sanitizer = std::getenv("ASAN_OPTIONS")) {
+            env["ASAN_OPTIONS"] = std::string(sanitizer) + ":handle_segv=0";
+        }
+        return std::make_unique<Process>(
+            std::vector<std::string>{"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" /s", kSaver},
+            env);
     }
 
     // Waits for the saver window and checks the display and the window took the mode.
@@ -133,4 +197,81 @@ TEST_F(SaverModeSwitch, MoreSignalsDuringTheTeardownDoNotStopTheRestore) {
             << "signals " << first << ", " << then << ": " << run->StandardError();
         EXPECT_EQ(CurrentMode(), desktopMode) << "signals " << first << ", " << then;
     }
+}
+
+// However the run dies (a kill that cannot be caught, a crash, an abort) its guardian gives the
+// desktop its mode back within two seconds, and ends.
+TEST_F(SaverModeSwitch, TheDesktopModeComesBackAfterAnyDeath) {
+    constexpr int kRunsPerSignal = 10;
+    int runs = 0;
+    int restored = 0;
+    std::chrono::milliseconds slowest{0};
+    for (int signal : {SIGKILL, SIGSEGV, SIGABRT}) {
+        for (int n = 0; n < kRunsPerSignal; ++n) {
+            auto run = StartSaver();
+            ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
+                << run->StandardError();
+            const std::vector<pid_t> guardians = ChildrenOf(run->pid());
+            ASSERT_EQ(guardians.size(), 1u) << "the run has no guardian";
+            const auto killed = std::chrono::steady_clock::now();
+            run->Signal(signal);
+            ++runs;
+            EXPECT_EQ(run->WaitForExit(10s), 128 + signal) << run->StandardError();
+            const bool back = WaitUntil([&] { return CurrentMode() == desktopMode; }, 2s);
+            EXPECT_TRUE(back) << "signal " << signal << ", run " << n << ": " << CurrentMode();
+            if (back) {
+                ++restored;
+                slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - killed));
+            }
+            EXPECT_TRUE(WaitUntil([&] { return !Alive(guardians[0]); }, 2s))
+                << "the guardian " << guardians[0] << " is still there";
+            if (!back) {
+                return;  // the next run would take the wrong mode for the desktop's
+            }
+        }
+    }
+    std::cout << "deaths: " << runs << ", modes restored: " << restored
+              << ", slowest restore: " << slowest.count() << " ms\n";
+}
+
+// When the guardian dies with the run, the record of the desktop's mode is left in the runtime
+// folder: the next run restores from it first, so it does not take the saver's mode for the
+// desktop's and "restore" to that.
+TEST_F(SaverModeSwitch, WhenTheGuardianDiesTooTheNextRunStillKnowsTheDesktopMode) {
+    {
+        auto run = StartSaver();
+        ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
+            << run->StandardError();
+        const std::vector<pid_t> guardians = ChildrenOf(run->pid());
+        ASSERT_EQ(guardians.size(), 1u);
+        kill(guardians[0], SIGKILL);
+        ASSERT_TRUE(WaitUntil([&] { return !Alive(guardians[0]); }, 2s));
+        run->Signal(SIGKILL);
+        run->WaitForExit(10s);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(CurrentMode(), "1024x768@60") << "nothing was left to restore";
+    }
+    auto next = StartSaver();
+    ExpectSwitched(*next);
+    std::this_thread::sleep_for(500ms);
+    x.PressKey("space");
+    EXPECT_EQ(next->WaitForExit(15s), 0) << next->StandardError();
+    EXPECT_EQ(CurrentMode(), desktopMode);
+}
+
+// A mode the user picked while the saver ran is theirs: the guardian restores only while the
+// display still shows the mode the run set.
+TEST_F(SaverModeSwitch, AModeTheUserChoseMeanwhileStays) {
+    auto run = StartSaver();
+    ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
+        << run->StandardError();
+    ReadCommand("xrandr -s 800x600");
+    ASSERT_EQ(CurrentMode(), "800x600@60");
+    run->Signal(SIGKILL);
+    run->WaitForExit(10s);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(CurrentMode(), "800x600@60");
+    ReadCommand("xrandr -s 1280x1024");
+    ASSERT_EQ(CurrentMode(), desktopMode);
 }

@@ -1,0 +1,109 @@
+#include "platform/ModeRecord.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+
+#include "platform/RegularFile.h"
+#include "platform/RuntimeFolder.h"
+
+namespace platform {
+
+namespace {
+
+const char kMagic[] = "quindle-display-mode-1";
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t count = write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        done += size_t(count);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool operator==(const ModeRecord& a, const ModeRecord& b) {
+    return FormatModeRecord(a) == FormatModeRecord(b);
+}
+
+std::string FormatModeRecord(const ModeRecord& r) {
+    std::ostringstream text;
+    text << kMagic << ' ' << r.crtc << ' ' << r.x << ' ' << r.y << ' ' << r.originalMode << ' '
+         << r.rotation << ' ' << r.screenWidth << ' ' << r.screenHeight << ' ' << r.screenWidthMm
+         << ' ' << r.screenHeightMm << ' ' << r.setMode << ' ' << r.outputs.size();
+    for (uint64_t output : r.outputs) {
+        text << ' ' << output;
+    }
+    text << " end\n";
+    return text.str();
+}
+
+std::optional<ModeRecord> ParseModeRecord(const std::string& text) {
+    std::istringstream in(text);
+    std::string magic;
+    ModeRecord r;
+    size_t outputCount = 0;
+    in >> magic >> r.crtc >> r.x >> r.y >> r.originalMode >> r.rotation >> r.screenWidth >>
+        r.screenHeight >> r.screenWidthMm >> r.screenHeightMm >> r.setMode >> outputCount;
+    // A controller drives a handful of outputs; a bigger count is damage.
+    if (!in || magic != kMagic || outputCount > 64) {
+        return std::nullopt;
+    }
+    r.outputs.resize(outputCount);
+    for (uint64_t& output : r.outputs) {
+        in >> output;
+    }
+    std::string end;
+    in >> end;
+    if (!in || end != "end") {
+        return std::nullopt;
+    }
+    return r;
+}
+
+std::string ModeRecordPath() {
+    std::string why;
+    const std::string folder = PrivateRuntimeFolder(why);
+    if (folder.empty()) {
+        return "";
+    }
+    return folder + "/display-mode@" + DisplayFileKey() + ".record";
+}
+
+bool WriteModeRecord(const std::string& path, const ModeRecord& record) {
+    const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
+    unlink(temporary.c_str());
+    const int fd =
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    bool written = WriteAll(fd, FormatModeRecord(record)) && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<ModeRecord> ReadModeRecord(const std::string& path) {
+    try {
+        const std::vector<uint8_t> bytes = ReadRegularFile(path, 4096);
+        return ParseModeRecord(std::string(bytes.begin(), bytes.end()));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace platform

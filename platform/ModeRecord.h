@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// What a saver run needs to give the desktop its display mode back: the display controller's
+// whole configuration and the screen size from before the run's first switch, and the mode the
+// run switched to. Ids are the X server's own.
+struct ModeRecord {
+    uint64_t crtc = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint64_t originalMode = 0;
+    uint32_t rotation = 0;
+    std::vector<uint64_t> outputs;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    int32_t screenWidthMm = 0;
+    int32_t screenHeightMm = 0;
+    uint64_t setMode = 0;
+};
+
+bool operator==(const ModeRecord& a, const ModeRecord& b);
+
+// One line of text and back; nullopt for text that is not a whole record.
+std::string FormatModeRecord(const ModeRecord& record);
+std::optional<ModeRecord> ParseModeRecord(const std::string& text);
+
+// The record's file for this run's X display in the private runtime folder; empty when there is
+// no private folder.
+std::string ModeRecordPath();
+
+// Writes the file at once (temporary file, flush, rename), so a reader finds the old record or
+// the new one, never half of one. False when it could not be written.
+bool WriteModeRecord(const std::string& path, const ModeRecord& record);
+
+// The record in the file; nullopt when there is none or it is damaged.
+std::optional<ModeRecord> ReadModeRecord(const std::string& path);
+
+}  // namespace platform

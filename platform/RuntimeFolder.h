@@ -1,0 +1,23 @@
+#pragma once
+
+#include <sys/types.h>
+#include <string>
+
+namespace platform {
+
+// The user's folder for run-time files (locks, the record of the desktop's display mode):
+// $XDG_RUNTIME_DIR, or /tmp/quindle-UID created private. Another user could plant either
+// beforehand, so it is used only when it is a real folder, owned by this user and writable by
+// no one else. Empty when it is not; `why` then says what is wrong with it.
+std::string PrivateRuntimeFolder(std::string& why);
+
+// The check above for any folder: a folder (not a link to one) owned by `owner` that neither its
+// group nor others may write to. False with the reason in `why` otherwise.
+bool IsPrivateFolder(const std::string& folder, uid_t owner, std::string& why);
+
+// The X display of this run as it can appear in a file name: $DISPLAY without its screen number,
+// with every character other than letters, digits, '.', '-' and ':' made '_'. Empty without
+// $DISPLAY.
+std::string DisplayFileKey();
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+// The runtime folder that holds the locks and the display-mode record: only a folder that no one
+// else can plant files in is used, and each X display has its own lock.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/InstanceLock.h"
+#include "platform/ModeRecord.h"
+#include "platform/RuntimeFolder.h"
+#include "tests/platform/TestFolder.h"
+
+namespace {
+
+using platform::InstanceLock;
+using ::testing::HasSubstr;
+using testing_support::ScopedEnv;
+using testing_support::TestFolder;
+
+constexpr uid_t kNobody = 65534;
+
+// Holds the lock of `name` in `folder`, as another process's saver would.
+class HeldLock {
+  public:
+    HeldLock(const std::string& folder, const std::string& name)
+        : fd_(open((folder + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { close(fd_); }
+
+  private:
+    int fd_;
+};
+
+struct FolderCase {
+    const char* what;
+    mode_t mode;
+    uid_t owner;
+    bool link;
+    const char* why;  // empty: private
+};
+
+const FolderCase kFolders[] = {
+    {"own, 0700", 0700, 0, false, ""},
+    {"own, 0755", 0755, 0, false, ""},
+    {"own, writable by all", 0777, 0, false, "may be written by other users"},
+    {"own, writable by the group", 0770, 0, false, "may be written by other users"},
+    {"another user's", 0700, kNobody, false, "belongs to user 65534"},
+    {"a link to an own folder", 0700, 0, true, "is not a folder"},
+};
+
+TEST(RuntimeFolder, OnlyAFolderOfOurOwnThatOthersCannotWriteIsPrivate) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "handing a folder to another user needs root";
+    }
+    for (const FolderCase& c : kFolders) {
+        TestFolder base;
+        const std::string folder = base.path() + "/run";
+        mkdir(folder.c_str(), 0700);
+        chmod(folder.c_str(), c.mode);
+        ASSERT_EQ(chown(folder.c_str(), c.owner, c.owner), 0);
+        const std::string checked = c.link ? base.path() + "/link" : folder;
+        if (c.link) {
+            ASSERT_EQ(symlink(folder.c_str(), checked.c_str()), 0);
+        }
+        std::string why;
+        EXPECT_EQ(platform::IsPrivateFolder(checked, 0, why), std::string(c.why).empty()) << c.what;
+        EXPECT_THAT(why, HasSubstr(c.why)) << c.what;
+    }
+}
+
+// Someone else's folder with a lock held in it must not keep our run from starting: the lock
+// fails, which lets start-up go on, instead of counting as another instance.
+TEST(InstanceLock, APlantedFolderFailsTheLockInsteadOfEndingTheRun) {
+    TestFolder planted;
+    chmod(planted.path().c_str(), 0777);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", planted.path());
+    ScopedEnv display("DISPLAY", ":5");
+    HeldLock other(planted.path(), InstanceLock::ForThisDisplay("QUINDLE_OTHER_MUTEX"));
+    InstanceLock lock(InstanceLock::ForThisDisplay("QUINDLE_OTHER_MUTEX"));
+    EXPECT_EQ(lock.outcome(), InstanceLock::Outcome::Failed);
+    EXPECT_THAT(lock.why(), HasSubstr("may be written by other users"));
+
+    // The same lock in a private folder is another instance.
+    chmod(planted.path().c_str(), 0700);
+    InstanceLock again(InstanceLock::ForThisDisplay("QUINDLE_OTHER_MUTEX"));
+    EXPECT_EQ(again.outcome(), InstanceLock::Outcome::HeldElsewhere);
+}
+
+std::unique_ptr<InstanceLock> LockOnDisplay(const char* display) {
+    ScopedEnv env("DISPLAY", display);
+    return std::make_unique<InstanceLock>(InstanceLock::ForThisDisplay("QUINDLE_OTHER_MUTEX"));
+}
+
+TEST(InstanceLock, EachDisplayHasItsOwnLock) {
+    TestFolder runtime;
+    ScopedEnv folder("XDG_RUNTIME_DIR", runtime.path());
+    auto first = LockOnDisplay(":1");
+    ASSERT_EQ(first->outcome(), InstanceLock::Outcome::Acquired);
+    EXPECT_EQ(LockOnDisplay(":2")->outcome(), InstanceLock::Outcome::Acquired);
+    // Screen 0 of display 1 is display 1.
+    EXPECT_EQ(LockOnDisplay(":1.0")->outcome(), InstanceLock::Outcome::HeldElsewhere);
+}
+
+TEST(RuntimeFolder, DisplayNamesBecomeSafeFileNameParts) {
+    for (auto [display, key] : {std::pair<const char*, const char*>{":0", ":0"},
+                                {":0.1", ":0"},
+                                {"localhost:10.0", "localhost:10"},
+                                {"host.example.org:3", "host.example.org:3"},
+                                {"/tmp/launch-x/org.x:0", "_tmp_launch-x_org.x:0"},
+                                {"../..:0", ".._..:0"}}) {
+        ScopedEnv env("DISPLAY", display);
+        EXPECT_EQ(platform::DisplayFileKey(), key) << display;
+    }
+}
+
+TEST(ModeRecord, RoundTripsAndRefusesDamagedText) {
+    platform::ModeRecord record;
+    record.crtc = 63;
+    record.x = -10;
+    record.y = 20;
+    record.originalMode = 0x4a;
+    record.rotation = 2;
+    record.outputs = {65, 66};
+    record.screenWidth = 1280;
+    record.screenHeight = 1024;
+    record.screenWidthMm = 339;
+    record.screenHeightMm = 271;
+    record.setMode = 0x51;
+    const std::string text = platform::FormatModeRecord(record);
+    ASSERT_TRUE(platform::ParseModeRecord(text) == record);
+
+    TestFolder folder;
+    const std::string path = folder.path() + "/mode.record";
+    ASSERT_TRUE(platform::WriteModeRecord(path, record));
+    EXPECT_TRUE(platform::ReadModeRecord(path) == record);
+
+    for (const std::string& damaged : {std::string(), text.substr(0, text.size() / 2),
+                                       "x" + text.substr(1), text.substr(0, text.find(" end")),
+                                       std::string("quindle-display-mode-1 1 2 3 4 5 6 7 8 9 "
+                                                   "10 99999 1 end")}) {
+        EXPECT_FALSE(platform::ParseModeRecord(damaged).has_value()) << damaged;
+    }
+}
+
+}  // namespace
