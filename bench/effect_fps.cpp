@@ -1,5 +1,6 @@
 // The effect's frame rate: the real Saver::RenderFrame on a GL view over a plain window, the
-// blend state that the intro's end leaves behind, and nothing else.
+// blend state that the intro's end leaves behind, and nothing else. QUINDLE_TRAILS picks the
+// way frames are kept, as in the saver.
 //   quindle-bench-effect [--size WxH] [--frames N | --seconds S]
 
 #include <cstdio>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         }
         platform::PlainWindow window(options.width, options.height);
         GLV view(window, 1);
+        PrintFrameKeeping(view.frameKeeping());
         AfterIntro();
         Saver saver(view, nullptr, 0);
         TimeFrames(options, [&saver] { saver.RenderFrame(); });
