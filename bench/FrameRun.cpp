@@ -76,3 +76,21 @@ void TimeFrames(const FrameRunOptions& options, const std::function<void()>& dra
     std::printf("fps %.2f frames %ld seconds %.3f cpu_ms_per_frame %.2f\n", drawn / elapsed, drawn,
                 elapsed, cpu * 1000.0 / drawn);
 }
+
+void PrintFrameKeeping(platform::FrameKeeping keeping) {
+    const char* name = "single";
+    switch (keeping) {
+        case platform::FrameKeeping::SwapCopies:
+            name = "swapcopies";
+            break;
+        case platform::FrameKeeping::Canvas:
+            name = "canvas";
+            break;
+        case platform::FrameKeeping::SaveAndRestore:
+            name = "readback";
+            break;
+        case platform::FrameKeeping::SingleBuffer:
+            break;
+    }
+    std::printf("keeping %s\n", name);
+}

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/FrameKeeping.h"
+
 // How long a frame-rate program draws and into what size of window.
 struct FrameRunOptions {
     int width = 1024;
@@ -22,3 +24,7 @@ FrameRunOptions ParseFrameRunOptions(int argc, char** argv, bool extra);
 // cpu_ms_per_frame C", C being the processor time of the whole process (the driver's threads
 // included) per frame, which a busy machine disturbs less than the frame rate.
 void TimeFrames(const FrameRunOptions& options, const std::function<void()>& drawFrame);
+
+// Prints "keeping W", W the way the view keeps its frames (swapcopies, canvas, readback or
+// single), so a run can check that it measured the way it asked for.
+void PrintFrameKeeping(platform::FrameKeeping keeping);

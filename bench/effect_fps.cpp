@@ -1,5 +1,6 @@
 // The effect's frame rate: the real module's RenderFrame on a GL view over a plain window, the
-// blend state that the intro's end leaves behind, and nothing else.
+// blend state that the intro's end leaves behind, and nothing else. QUINDLE_TRAILS picks the
+// way frames are kept, as in the saver.
 //   quindle-bench-effect [--size WxH] [--frames N | --seconds S]
 
 #include <cstdio>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         }
         platform::PlainWindow window(options.width, options.height);
         GLV view(window, 1);
+        PrintFrameKeeping(view.frameKeeping());
         Ondrelle module;
         module.AfterIntro();
         module.CreateSaver(view, nullptr, 0);

@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
             DumpScene(options.dumpPath, intro);
             return 0;
         }
+        PrintFrameKeeping(view.frameKeeping());
         TimeFrames(options, drawFrame);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quindle-bench-intro: %s\n", error.what());

@@ -1,10 +1,12 @@
-// The cost of one Present with the back buffer kept, on a 1024x768 view: by a swap that copies
-// (what the view uses when the driver offers such a configuration) and by saving the picture
-// before a plain swap and putting it back afterwards (the fallback for drivers that do not).
-// Both run in alternating rounds in one process, each over a nearly empty frame, so the figure
-// is the keeping and the swap alone.
+// The cost of one Present with the frame kept, on a 1024x768 view: by a swap that copies (what
+// the view uses when the driver offers such a configuration), by drawing into a canvas that is
+// copied to the back buffer on the GPU (what it uses when the driver does not), and by saving
+// the picture before a plain swap and putting it back afterwards (the fallback for drivers
+// without framebuffer objects). All three run in alternating rounds in one process, each over a
+// nearly empty frame, so the figure is the keeping and the swap alone.
 //   quindle-bench-present [--size WxH] [--frames N]
-// Ends with "RESULT present swapcopy_ms A saverestore_ms B rounds R": medians per Present.
+// Ends with "RESULT present swapcopy_ms A canvas_ms B saverestore_ms C rounds R": medians per
+// Present.
 
 #include <GL/gl.h>
 
@@ -31,6 +33,9 @@ double MillisecondsPerPresent(platform::PlainWindow& window, Keeping keeping, lo
     if (!context.SetPixelFormat(RequestedPixelFormat(1), keeping) || !context.CreateContext() ||
         !context.MakeCurrent()) {
         throw std::runtime_error("no GL context");
+    }
+    if (keeping == Keeping::Canvas && context.frameKeeping() != platform::FrameKeeping::Canvas) {
+        throw std::runtime_error("no canvas on this driver");
     }
     glViewport(0, 0, window.ClientWidth(), window.ClientHeight());
     const auto drawAndPresent = [&context] {
@@ -73,16 +78,19 @@ int main(int argc, char** argv) {
         }
         platform::PlainWindow window(options.width, options.height);
         std::vector<double> swapCopy;
+        std::vector<double> canvas;
         std::vector<double> saveRestore;
         constexpr int kRounds = 7;
         for (int round = 0; round < kRounds; ++round) {
-            swapCopy.push_back(MillisecondsPerPresent(window, Keeping::PreferSwapCopy, frames));
+            swapCopy.push_back(MillisecondsPerPresent(window, Keeping::Automatic, frames));
+            canvas.push_back(MillisecondsPerPresent(window, Keeping::Canvas, frames));
             saveRestore.push_back(MillisecondsPerPresent(window, Keeping::SaveAndRestore, frames));
-            std::printf("round %d: swap copy %.3f ms, save and restore %.3f ms\n", round + 1,
-                        swapCopy.back(), saveRestore.back());
+            std::printf("round %d: swap copy %.3f ms, canvas %.3f ms, save and restore %.3f ms\n",
+                        round + 1, swapCopy.back(), canvas.back(), saveRestore.back());
         }
-        std::printf("RESULT present swapcopy_ms %.3f saverestore_ms %.3f rounds %d\n",
-                    Median(swapCopy), Median(saveRestore), kRounds);
+        std::printf(
+            "RESULT present swapcopy_ms %.3f canvas_ms %.3f saverestore_ms %.3f rounds %d\n",
+            Median(swapCopy), Median(canvas), Median(saveRestore), kRounds);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quindle-bench-present: %s\n", error.what());
         return 1;

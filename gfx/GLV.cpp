@@ -57,10 +57,10 @@ std::string GlString(GLenum name) {
 
 }  // namespace
 
-GLV::GLV(platform::Control& control, int flags)
+GLV::GLV(platform::Control& control, int flags, platform::BackBufferKeeping keeping)
     : control_(&control), context_(std::make_unique<platform::GlContext>(control)) {
     // On failure the context owner releases whatever the earlier steps obtained.
-    if (!context_->SetPixelFormat(RequestedPixelFormat(flags))) {
+    if (!context_->SetPixelFormat(RequestedPixelFormat(flags), keeping)) {
         throw std::runtime_error("SetPixelFormat failed");
     }
     if (!context_->CreateContext()) {
@@ -98,6 +98,10 @@ bool GLV::Present() {
     ReportGlErrorsEverySecond();
 #endif
     return context_->SwapBuffers();
+}
+
+platform::FrameKeeping GLV::frameKeeping() const {
+    return context_->frameKeeping();
 }
 
 void GLV::ControlResize() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Control.h"
+#include "platform/FrameKeeping.h"
 #include "platform/PixelFormat.h"
 #include "base/StringList.h"
 
@@ -25,15 +26,23 @@ void LoadMultitextureEntryPoints();
 // One OpenGL context bound to one window control, current for its whole life.
 class GLV {
   public:
-    // Bit 0 of `flags` asks for double buffering, bit 1 for 8 stencil bits. Throws
-    // "SetPixelFormat failed", "wglCreateContext failed" or "wglMakeCurrent failed".
-    GLV(platform::Control& control, int flags);
+    // Bit 0 of `flags` asks for double buffering, bit 1 for 8 stencil bits. `keeping` says how
+    // each frame stays under the next; by default the environment may force a way, else the
+    // view picks it. Throws "SetPixelFormat failed", "wglCreateContext failed" or
+    // "wglMakeCurrent failed".
+    GLV(platform::Control& control, int flags,
+        platform::BackBufferKeeping keeping = platform::BackBufferKeepingFromEnvironment());
     ~GLV();
     GLV(const GLV&) = delete;
     GLV& operator=(const GLV&) = delete;
 
-    // Shows the finished frame (a buffer swap); the picture stays in the back buffer.
+    // Shows the finished frame (a buffer swap). The picture stays where the next frame is
+    // drawn: in the back buffer, or in the canvas when the view draws into one, which is then
+    // also what glReadPixels reads.
     bool Present();
+
+    // How this view keeps its frames.
+    platform::FrameKeeping frameKeeping() const;
 
     // Keeps viewport and projection in step with the control's client size.
     void ControlResize();

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/PersistentCanvas.h"
 #include "platform/XDisplay.h"
 
 #ifndef GLX_SWAP_METHOD_OML
@@ -26,12 +27,19 @@ namespace platform {
 struct GlContext::Resources {
     Display* display = nullptr;
     GLXFBConfig config = nullptr;
+    BackBufferKeeping asked = BackBufferKeeping::Automatic;
+    bool doubleBuffered = false;
     bool swapCopies = false;
+    CanvasFormat canvasFormat;
     Colormap colormap = 0;
     Window window = 0;
     GLXContext context = nullptr;
     bool mapped = false;
     bool bufferAgeKnown = false;
+    bool keepingDecided = false;
+    FrameKeeping keeping = FrameKeeping::SaveAndRestore;
+    // Where the frame is drawn when the swap does not keep it; owned GL objects of `context`.
+    std::unique_ptr<PersistentCanvas> canvas;
     // The last frame, kept in client memory when the swap may discard it.
     std::vector<unsigned char> savedFrame;
     int savedWidth = 0;
@@ -92,7 +100,13 @@ GlContext::~GlContext() {
     // The parent window may already be gone, taking the child with it; that is not an error.
     XErrorTrap trap;
     if (x_->context != nullptr) {
-        if (glXGetCurrentContext() == x_->context) {
+        const bool current = glXGetCurrentContext() == x_->context;
+        if (x_->canvas != nullptr && !current) {
+            // Destroying the context below takes its objects with it.
+            x_->canvas->Abandon();
+        }
+        x_->canvas.reset();
+        if (current) {
             glXMakeCurrent(display, None, nullptr);
         }
         glXDestroyContext(display, x_->context);
@@ -143,12 +157,19 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
             traits[size_t(i)] = TraitsOf(display, configs[i], swapMethodKnown);
         }
     }
+    // Only the automatic choice looks for a copying swap; a forced path takes the
+    // configuration that a driver without one would give.
     const int chosen = ChooseFrameBuffer(traits, request, DefaultDepth(display, screen),
-                                         keeping == BackBufferKeeping::PreferSwapCopy);
+                                         keeping == BackBufferKeeping::Automatic);
     if (chosen >= 0) {
+        const FrameBufferTraits& t = traits[size_t(chosen)];
         x_->config = configs[chosen];
-        x_->swapCopies =
-            traits[size_t(chosen)].swapCopies && keeping == BackBufferKeeping::PreferSwapCopy;
+        x_->asked = keeping;
+        x_->doubleBuffered = t.doubleBuffer;
+        x_->swapCopies = t.swapCopies && keeping == BackBufferKeeping::Automatic;
+        x_->canvasFormat.alphaBits = Attribute(display, configs[chosen], GLX_ALPHA_SIZE);
+        x_->canvasFormat.depthBits = t.depthBits;
+        x_->canvasFormat.stencilBits = t.stencilBits;
     }
     XFree(configs);
     x_->bufferAgeKnown = HasExtension(display, "GLX_EXT_buffer_age");
@@ -209,7 +230,21 @@ bool GlContext::MakeCurrent() {
     }
     XErrorTrap trap;
     const bool made = glXMakeCurrent(x_->display, x_->window, x_->context) == True;
-    return !trap.Failed() && made;
+    if (trap.Failed() || !made) {
+        return false;
+    }
+    if (!x_->keepingDecided) {
+        x_->keepingDecided = true;
+        x_->keeping = DecideFrameKeeping(x_->asked, x_->doubleBuffered, x_->swapCopies,
+                                         [this] { return MakeCanvas(); });
+    }
+    return true;
+}
+
+bool GlContext::MakeCanvas() {
+    x_->canvas = PersistentCanvas::Create(std::max(1, control_.ClientWidth()),
+                                          std::max(1, control_.ClientHeight()), x_->canvasFormat);
+    return x_->canvas != nullptr;
 }
 
 void GlContext::Resize(int width, int height) {
@@ -220,6 +255,9 @@ void GlContext::Resize(int width, int height) {
                   unsigned(std::max(1, height)));
     // The driver reads the drawable's size from the server; let it see the new one.
     XSync(x_->display, False);
+    if (x_->canvas != nullptr) {
+        x_->canvas->Resize(width, height);
+    }
 }
 
 bool GlContext::SwapBuffers() {
@@ -231,7 +269,13 @@ bool GlContext::SwapBuffers() {
         XSync(x_->display, False);
         x_->mapped = true;
     }
-    if (x_->swapCopies) {
+    if (x_->keeping == FrameKeeping::Canvas) {
+        x_->canvas->CopyToBackBuffer();
+        glXSwapBuffers(x_->display, x_->window);
+        x_->canvas->FinishPresent();
+        return true;
+    }
+    if (x_->keeping != FrameKeeping::SaveAndRestore) {
         glXSwapBuffers(x_->display, x_->window);
         return true;
     }
@@ -300,6 +344,10 @@ void GlContext::RestoreBackBuffer() {
     glPopMatrix();
     glPopAttrib();
     glPopClientAttrib();
+}
+
+FrameKeeping GlContext::frameKeeping() const {
+    return x_->keeping;
 }
 
 bool GlContext::SwapKeepsBackBuffer() const {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/Control.h"
+#include "platform/FrameKeeping.h"
 #include "platform/PixelFormat.h"
 
 namespace platform {
@@ -21,27 +22,28 @@ class GlContext {
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
 
-    // How the back buffer keeps its picture across a swap: by a configuration whose swap copies
-    // (when the driver offers one), or by saving the picture before the swap and putting it
-    // back afterwards. The second exists so that path can be exercised on any driver.
-    enum class BackBufferKeeping { PreferSwapCopy, SaveAndRestore };
+    using BackBufferKeeping = platform::BackBufferKeeping;
 
     // Picks the configuration closest to the request and creates the child window with its
     // visual. False when nothing fits or the window cannot be created.
     bool SetPixelFormat(const PixelFormatDescriptor& request,
-                        BackBufferKeeping keeping = BackBufferKeeping::PreferSwapCopy);
+                        BackBufferKeeping keeping = BackBufferKeeping::Automatic);
     bool CreateContext();
+    // Makes the context current; the first time, also sets up the canvas when the frame is
+    // kept in one.
     bool MakeCurrent();
 
-    // Follows the control's client size.
+    // Follows the control's client size, the canvas's too.
     void Resize(int width, int height);
 
-    // Shows the back buffer; the first call maps the child window. The back buffer keeps its
-    // picture afterwards.
+    // Shows the finished frame; the first call maps the child window. The frame stays under
+    // the next one, in the back buffer or in the canvas.
     bool SwapBuffers();
 
-    // Whether the chosen configuration's swap itself keeps the back buffer (otherwise
-    // SwapBuffers saves and restores the picture).
+    // How frames are kept, known once the context is current.
+    FrameKeeping frameKeeping() const;
+
+    // Whether the chosen configuration's swap itself keeps the back buffer.
     bool SwapKeepsBackBuffer() const;
 
     using Proc = void (*)();
@@ -49,6 +51,7 @@ class GlContext {
 
   private:
     struct Resources;
+    bool MakeCanvas();
     void SaveBackBuffer();
     void RestoreBackBuffer();
 

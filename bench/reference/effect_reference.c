@@ -27,7 +27,9 @@
 #include <string.h>
 #include <sys/resource.h>
 #include <time.h>
+
 #include <unistd.h>
+#include "canvas.h"
 
 #ifndef GLX_SWAP_METHOD_OML
 #define GLX_SWAP_METHOD_OML 0x8060
@@ -168,12 +170,22 @@ static void DrawFrame(void) {
     glEnd();
 }
 
+/* The swap of the chosen way: plain, or through the canvas. */
+static void Swap(const Canvas* canvas, Display* display, Window window) {
+    if (canvas != NULL) {
+        CanvasSwap(canvas, display, window);
+    } else {
+        glXSwapBuffers(display, window);
+    }
+}
+
 int main(int argc, char** argv) {
     int width = 1024, height = 768;
     long frames = 0;
     double seconds = 0.0;
     const char* stamp = NULL;
     int qualify = 0;
+    int useCanvas = 0;
     for (int a = 1; a < argc; ++a) {
         if (strcmp(argv[a], "--size") == 0 && a + 1 < argc) {
             sscanf(argv[++a], "%dx%d", &width, &height);
@@ -185,10 +197,12 @@ int main(int argc, char** argv) {
             stamp = argv[++a];
         } else if (strcmp(argv[a], "--qualify") == 0) {
             qualify = 1;
+        } else if (strcmp(argv[a], "--canvas") == 0) {
+            useCanvas = 1;
         } else {
             fprintf(stderr,
                     "usage: %s [--size WxH] (--frames N | --seconds S) [--stamp FILE] "
-                    "[--qualify]\n",
+                    "[--qualify] [--canvas]\n",
                     argv[0]);
             return 2;
         }
@@ -265,6 +279,12 @@ int main(int argc, char** argv) {
     GLXContext context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, NULL, True);
     glXMakeCurrent(display, window, context);
     XFree(visual);
+    Canvas canvas;
+    int alphaBits = 0;
+    glXGetFBConfigAttrib(display, config, GLX_ALPHA_SIZE, &alphaBits);
+    if (useCanvas && !CanvasCreate(&canvas, width, height, alphaBits)) {
+        return 1;
+    }
 
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
@@ -280,7 +300,7 @@ int main(int argc, char** argv) {
     /* Warm-up frames: first uploads, first swaps and the clearing frames. */
     for (int f = 0; f < 10; ++f) {
         DrawFrame();
-        glXSwapBuffers(display, window);
+        Swap(useCanvas ? &canvas : NULL, display, window);
         if (f == 0 && stamp != NULL) {
             Stamp(stamp);
         }
@@ -292,7 +312,7 @@ int main(int argc, char** argv) {
     double elapsed = 0.0;
     for (;;) {
         DrawFrame();
-        glXSwapBuffers(display, window);
+        Swap(useCanvas ? &canvas : NULL, display, window);
         ++drawn;
         if (frames > 0 ? drawn >= frames : (drawn % 8 == 0 && Now() - start >= seconds)) {
             break;

@@ -20,6 +20,8 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include "canvas.h"
+
 typedef void (*ActiveTextureProc)(GLenum);
 typedef void (*MultiTexCoord2fProc)(GLenum, GLfloat, GLfloat);
 static ActiveTextureProc activeTexture;
@@ -215,11 +217,21 @@ static void DrawFrame(void) {
     }
 }
 
+/* The swap of the chosen way: plain, or through the canvas. */
+static void Swap(const Canvas* canvas, Display* display, Window window) {
+    if (canvas != NULL) {
+        CanvasSwap(canvas, display, window);
+    } else {
+        glXSwapBuffers(display, window);
+    }
+}
+
 int main(int argc, char** argv) {
     int width = 1024, height = 768;
     long frames = 0;
     double seconds = 0.0;
     const char* scene = NULL;
+    int useCanvas = 0;
     for (int a = 1; a < argc; ++a) {
         if (strcmp(argv[a], "--size") == 0 && a + 1 < argc) {
             sscanf(argv[++a], "%dx%d", &width, &height);
@@ -229,13 +241,16 @@ int main(int argc, char** argv) {
             seconds = atof(argv[++a]);
         } else if (strcmp(argv[a], "--scene") == 0 && a + 1 < argc) {
             scene = argv[++a];
+        } else if (strcmp(argv[a], "--canvas") == 0) {
+            useCanvas = 1;
         } else {
             scene = NULL;
             break;
         }
     }
     if (scene == NULL) {
-        fprintf(stderr, "usage: %s --scene FILE [--size WxH] (--frames N | --seconds S)\n",
+        fprintf(stderr,
+                "usage: %s --scene FILE [--size WxH] (--frames N | --seconds S) [--canvas]\n",
                 argv[0]);
         return 2;
     }
@@ -304,6 +319,12 @@ int main(int argc, char** argv) {
     GLXContext context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, NULL, True);
     glXMakeCurrent(display, window, context);
     XFree(visual);
+    Canvas canvas;
+    int alphaBits = 0;
+    glXGetFBConfigAttrib(display, config, GLX_ALPHA_SIZE, &alphaBits);
+    if (useCanvas && !CanvasCreate(&canvas, width, height, alphaBits)) {
+        return 1;
+    }
     activeTexture = (ActiveTextureProc)glXGetProcAddress((const GLubyte*)"glActiveTextureARB");
     multiTexCoord2f =
         (MultiTexCoord2fProc)glXGetProcAddress((const GLubyte*)"glMultiTexCoord2fARB");
@@ -320,7 +341,7 @@ int main(int argc, char** argv) {
 
     for (int warm = 0; warm < 10; ++warm) {
         DrawFrame();
-        glXSwapBuffers(display, window);
+        Swap(useCanvas ? &canvas : NULL, display, window);
     }
     glFinish();
     const double cpuStart = CpuSeconds();
@@ -328,7 +349,7 @@ int main(int argc, char** argv) {
     long drawn = 0;
     for (;;) {
         DrawFrame();
-        glXSwapBuffers(display, window);
+        Swap(useCanvas ? &canvas : NULL, display, window);
         ++drawn;
         if (frames > 0 ? drawn >= frames : (drawn % 8 == 0 && Now() - start >= seconds)) {
             break;

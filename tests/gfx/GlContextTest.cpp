@@ -98,8 +98,8 @@ class GlContextOnWindow : public testing::Test {
     void SetUp() override { ASSERT_TRUE(HaveDisplay()) << "these tests need X"; }
 };
 
-// Two frames drawn over each other, each presented; both must survive in the back buffer and
-// be on the screen.
+// Two frames drawn over each other, each presented; both must survive where the next frame is
+// drawn and be on the screen.
 void ExpectFramesAccumulate(platform::GlContext& context, TestWindow& window) {
     glViewport(0, 0, window.ClientWidth(), window.ClientHeight());
     glClearColor(0, 0, 0, 0);
@@ -116,37 +116,63 @@ void ExpectFramesAccumulate(platform::GlContext& context, TestWindow& window) {
     EXPECT_EQ(ShownPixel(child, 140, 30), (std::array<int, 3>{255, 255, 0}));
 }
 
-TEST_F(GlContextOnWindow, PrefersASwapThatKeepsTheBackBuffer) {
-    TestWindow window(160, 60);
-    platform::GlContext context(window);
-    ASSERT_TRUE(context.SetPixelFormat(RequestedPixelFormat(1)));
-    ASSERT_TRUE(context.CreateContext());
-    ASSERT_TRUE(context.MakeCurrent());
-    // Mesa offers copying swaps; the choice must find them.
-    EXPECT_TRUE(context.SwapKeepsBackBuffer());
-    ExpectFramesAccumulate(context, window);
-}
+struct KeepingCase {
+    const char* name;
+    platform::BackBufferKeeping asked;
+    platform::FrameKeeping used;
+};
 
-TEST_F(GlContextOnWindow, SavingAndRestoringKeepsTheBackBufferToo) {
+class FrameKeepingOnWindow : public testing::TestWithParam<KeepingCase> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(HaveDisplay()) << "these tests need X"; }
+};
+
+TEST_P(FrameKeepingOnWindow, FramesAccumulateAndTheCallersStateSurvives) {
+    const KeepingCase& c = GetParam();
     TestWindow window(160, 60);
     platform::GlContext context(window);
-    ASSERT_TRUE(context.SetPixelFormat(RequestedPixelFormat(1),
-                                       platform::GlContext::BackBufferKeeping::SaveAndRestore));
+    ASSERT_TRUE(context.SetPixelFormat(RequestedPixelFormat(1), c.asked));
     ASSERT_TRUE(context.CreateContext());
     ASSERT_TRUE(context.MakeCurrent());
-    EXPECT_FALSE(context.SwapKeepsBackBuffer());
-    // The restore must not disturb the drawing state of the caller.
+    EXPECT_EQ(context.frameKeeping(), c.used);
+    EXPECT_EQ(context.SwapKeepsBackBuffer(), c.used == platform::FrameKeeping::SwapCopies);
+
+    // Keeping the frame must neither disturb nor depend on the caller's drawing state: a blend
+    // function, the matrix mode and a scissor box that would cut a copy of the picture short.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDisable(GL_BLEND);
     ExpectFramesAccumulate(context, window);
+    FillRect(0, 1, 0, 0, 1);
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_SCISSOR_TEST);
+    ASSERT_TRUE(context.SwapBuffers());
+    glDisable(GL_SCISSOR_TEST);
+    glFinish();
+    const Window child = ChildOf(window.NativeWindow());
+    EXPECT_EQ(ShownPixel(child, 140, 30), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(BackPixel(140, 30), (std::array<GLubyte, 3>{0, 0, 255}));
+    EXPECT_EQ(BackPixel(20, 30), (std::array<GLubyte, 3>{0, 255, 0}));
+
     GLint blendDst = 0;
     glGetIntegerv(GL_BLEND_DST, &blendDst);
     EXPECT_EQ(blendDst, GL_ONE);
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FrameKeepingOnWindow,
+    testing::Values(
+        // Mesa offers copying swaps; the automatic choice must find them.
+        KeepingCase{"Automatic", platform::BackBufferKeeping::Automatic,
+                    platform::FrameKeeping::SwapCopies},
+        KeepingCase{"Canvas", platform::BackBufferKeeping::Canvas, platform::FrameKeeping::Canvas},
+        KeepingCase{"SaveAndRestore", platform::BackBufferKeeping::SaveAndRestore,
+                    platform::FrameKeeping::SaveAndRestore}),
+    [](const testing::TestParamInfo<KeepingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GlContextOnWindow, StepsOutOfOrderFailWithoutHarm) {
     TestWindow window(160, 60);

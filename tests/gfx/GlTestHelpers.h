@@ -5,7 +5,9 @@
 #include <X11/Xutil.h>
 
 #include <array>
+#include <vector>
 
+#include "gfx/FramePixels.h"
 #include "platform/XDisplay.h"
 
 namespace gfxtest {
@@ -55,12 +57,10 @@ inline void FillRect(float x0, float x1, float r, float g, float b) {
     glMatrixMode(GL_MODELVIEW);
 }
 
+// One pixel of the picture being drawn (the back buffer, or the view's canvas).
 inline std::array<GLubyte, 3> BackPixel(int x, int y) {
-    std::array<GLubyte, 3> rgb{};
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return rgb;
+    const std::vector<uint8_t> pixel = ReadFramePixels(x, y, 1, 1);
+    return {pixel[0], pixel[1], pixel[2]};
 }
 
 inline std::array<int, 3> ShownPixel(Window window, int x, int y) {

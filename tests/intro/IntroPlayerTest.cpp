@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "TestSupport.h"
+#include "gfx/FramePixels.h"
 #include "intro/IntroPlayer.h"
 
 namespace {
@@ -95,10 +96,8 @@ double MeanBrightness(float left, float right, float bottom, float top) {
     const int width = int(x1 - x0), height = int(y1 - y0);
     EXPECT_GT(width, 2);
     EXPECT_GT(height, 2);
-    std::vector<uint8_t> pixels(size_t(std::max(1, width * height)) * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(int(x0), int(y0), width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const std::vector<uint8_t> pixels =
+        ReadFramePixels(int(x0), int(y0), std::max(1, width), std::max(1, height));
     double sum = 0;
     for (uint8_t value : pixels) {
         sum += value;

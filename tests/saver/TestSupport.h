@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GlViewWindow.h"
+#include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
 #include "platform/XDisplay.h"
 
@@ -19,14 +20,10 @@ namespace saver_test {
 using testing_support::CurrentTempFolder;
 using testing_support::GlWindow;
 
-// The back buffer as RGB bytes, bottom row first. The view keeps the shown picture there.
+// The picture being drawn as RGB bytes, bottom row first. The view keeps the shown picture
+// there (in the back buffer or in its canvas).
 inline std::vector<uint8_t> ReadBackBuffer() {
-    std::vector<uint8_t> pixels(size_t(GlWindow::kWidth) * GlWindow::kHeight * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, GlWindow::kWidth, GlWindow::kHeight, GL_RGB, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    return pixels;
+    return ReadFramePixels(0, 0, GlWindow::kWidth, GlWindow::kHeight);
 }
 
 inline uint64_t SumOfChannels(const std::vector<uint8_t>& pixels) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
 #include "platform/PlainWindow.h"
 #include "platform/XDisplay.h"
@@ -69,13 +70,10 @@ RenderedFrame RenderFrameOffScreen(const RenderOptions& options) {
         }
     }
 
-    // The view keeps the presented picture in the back buffer.
+    // The view keeps the presented picture where it draws: the back buffer or its canvas.
     RenderedFrame picture;
     picture.width = options.width;
     picture.height = options.height;
-    picture.rgb.resize(size_t(options.width) * size_t(options.height) * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, options.width, options.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
+    picture.rgb = ReadFramePixels(0, 0, options.width, options.height);
     return picture;
 }
