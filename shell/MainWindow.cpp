@@ -231,6 +231,7 @@ void MainWindow::SetUpSettingsMode() {
     dialog_->ShowSound(module_.HasSound());
     window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
     window_->show();
+    platform::MarkAsDialog(fl_xid(window_.get()));
     platform::KeepAbove(fl_xid(window_.get()));
     application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
 }
