@@ -6,6 +6,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -178,6 +179,10 @@ void MainWindow::SetUpSaverMode() {
     if (module_.WantsScreenshot()) {
         if (std::optional<Bitmap> desktop = platform::CaptureScreen()) {
             state_.screenshot = std::make_unique<Bitmap>(ScreenshotFromDesktop(*desktop));
+        } else {
+            std::fprintf(stderr,
+                         "Quindle: the screen could not be read; the saver starts "
+                         "without a picture of the desktop\n");
         }
     }
     platform::RaiseProcessPriority();
