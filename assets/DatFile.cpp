@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "assets/ByteCursor.h"
 #include "assets/JpegDecoder.h"
@@ -29,15 +30,20 @@ float FloatFromLittleEndian(const uint8_t* bytes) {
 std::unique_ptr<Bitmap> ReadImage(ByteCursor& cursor, const std::string& fileName,
                                   const std::string& name) {
     int32_t length = 0;
+    // The length belongs to the image's payload: a file cut anywhere in it is a stream that
+    // ran out, and the cause says where.
     if (!cursor.ReadInt32(length)) {
-        throw Damaged(fileName, "it ends inside the length of image " + name);
+        throw platform::ErrorWithCause("Stream read error",
+                                       fileName + ": it ends inside the length of image " + name);
     }
     if (length < 0) {
         throw Damaged(fileName, "image " + name + " has a negative length");
     }
     const uint8_t* stream = cursor.Take(static_cast<size_t>(length));
     if (stream == nullptr) {
-        throw std::runtime_error("Stream read error");
+        throw platform::ErrorWithCause("Stream read error", fileName + ": image " + name +
+                                                                " needs " + std::to_string(length) +
+                                                                " bytes, more than remain");
     }
     try {
         return std::make_unique<Bitmap>(DecodeJpeg(stream, static_cast<size_t>(length)));

@@ -16,6 +16,15 @@ bool SameSizeAndDepth(const DisplayMode& a, const DisplayMode& b) {
 
 DisplayModeMatch FindDisplayMode(const std::vector<DisplayMode>& modes,
                                  const DisplayMode& requested) {
+    // The very mode behind the chosen item, when the display still lists it: equal values may
+    // stand for different modes.
+    if (requested.id != 0) {
+        for (size_t i = 0; i < modes.size(); ++i) {
+            if (modes[i].id == requested.id && modes[i] == requested) {
+                return DisplayModeMatch{static_cast<int>(i), 1};
+            }
+        }
+    }
     using Test = bool (*)(const DisplayMode&, const DisplayMode&);
     const Test passes[] = {
         [](const DisplayMode& a, const DisplayMode& b) { return a == b; },

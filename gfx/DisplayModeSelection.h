@@ -9,7 +9,8 @@
 #include "platform/DisplayModes.h"
 
 // The first listed mode that matches the request, looked for in three passes over the whole
-// list: all four values, then width, height and bits per pixel, then width and height.
+// list: all four values, then width, height and bits per pixel, then width and height. A request
+// that carries the driver's id finds the mode with that id and those values first (pass 1).
 struct DisplayModeMatch {
     int index = -1;  // -1 when no pass matched
     int pass = 0;    // 1, 2 or 3; 0 when no pass matched

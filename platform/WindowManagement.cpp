@@ -25,6 +25,17 @@ void KeepAbove(unsigned long window) {
     XFlush(display);
 }
 
+void MarkAsDialog(unsigned long window) {
+    Display* display = XDisplay();
+    if (display == nullptr || window == 0) {
+        return;
+    }
+    Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<unsigned char*>(&dialog), 1);
+    XFlush(display);
+}
+
 void FocusAndRaise(unsigned long window) {
     Display* display = XDisplay();
     if (display == nullptr || window == 0) {

@@ -105,8 +105,8 @@ class XrandrDisplayModes : public DisplayModeDriver {
         const uint32_t bitsPerPixel = RootBitsPerPixel();
         for (int i = 0; i < output->nmode; ++i) {
             if (const XRRModeInfo* info = FindModeInfo(*resources, output->modes[i])) {
-                modes.push_back(
-                    DisplayMode{info->width, info->height, bitsPerPixel, RefreshRate(*info)});
+                modes.push_back(DisplayMode{info->width, info->height, bitsPerPixel,
+                                            RefreshRate(*info), uint64_t(output->modes[i])});
             }
         }
         return modes;
@@ -122,16 +122,21 @@ class XrandrDisplayModes : public DisplayModeDriver {
         if (!output || output->crtc == 0) {
             return false;
         }
-        // The first listed mode with these values, as Modes() listed it.
+        // The mode with the wanted id when the output still has it, else the first listed mode
+        // with these values, as Modes() listed it.
         const uint32_t bitsPerPixel = RootBitsPerPixel();
         RRMode modeId = 0;
         const XRRModeInfo* modeInfo = nullptr;
-        for (int i = 0; i < output->nmode && modeInfo == nullptr; ++i) {
-            const XRRModeInfo* info = FindModeInfo(*resources, output->modes[i]);
-            if (info != nullptr && info->width == wanted.width && info->height == wanted.height &&
-                RefreshRate(*info) == wanted.refreshRate && bitsPerPixel == wanted.bitsPerPixel) {
-                modeId = output->modes[i];
-                modeInfo = info;
+        for (bool byId : {true, false}) {
+            for (int i = 0; i < output->nmode && modeInfo == nullptr; ++i) {
+                const XRRModeInfo* info = FindModeInfo(*resources, output->modes[i]);
+                if (info != nullptr && info->width == wanted.width &&
+                    info->height == wanted.height && RefreshRate(*info) == wanted.refreshRate &&
+                    bitsPerPixel == wanted.bitsPerPixel &&
+                    (!byId || uint64_t(output->modes[i]) == wanted.id)) {
+                    modeId = output->modes[i];
+                    modeInfo = info;
+                }
             }
         }
         if (modeInfo == nullptr) {

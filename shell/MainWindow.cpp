@@ -6,6 +6,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -178,6 +179,10 @@ void MainWindow::SetUpSaverMode() {
     if (module_.WantsScreenshot()) {
         if (std::optional<Bitmap> desktop = platform::CaptureScreen()) {
             state_.screenshot = std::make_unique<Bitmap>(ScreenshotFromDesktop(*desktop));
+        } else {
+            std::fprintf(stderr,
+                         "Quindle: the screen could not be read; the saver starts "
+                         "without a picture of the desktop\n");
         }
     }
     platform::RaiseProcessPriority();
@@ -231,6 +236,7 @@ void MainWindow::SetUpSettingsMode() {
     dialog_->ShowSound(module_.HasSound());
     window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
     window_->show();
+    platform::MarkAsDialog(fl_xid(window_.get()));
     platform::KeepAbove(fl_xid(window_.get()));
     application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
 }

@@ -83,6 +83,15 @@ class Link : public Fl_Box {
     }
 };
 
+// What a pick from the resolution list needs: the list, the selected index it keeps, and the
+// list's own menu handler, which puts the picked item's text into the field.
+struct ResolutionPick {
+    Fl_Input_Choice* res = nullptr;
+    int* selectedIndex = nullptr;
+    Fl_Callback* menuPicked = nullptr;
+    void* menuPickedData = nullptr;
+};
+
 void Invoke(Fl_Widget*, void* handler) {
     auto& function = *static_cast<std::function<void()>*>(handler);
     if (function) {
@@ -104,6 +113,7 @@ struct SettingsDialog::Widgets {
     Fl_Button* defaultButton = nullptr;
     Fl_Button* okButton = nullptr;
     int selectedIndex = -1;
+    ResolutionPick pick;
 };
 
 namespace {
@@ -121,6 +131,19 @@ void ResolutionChanged(Fl_Widget* widget, void* data) {
             *selected = i;
             break;
         }
+    }
+}
+
+// A pick from the list selects that very item: several items may read the same (two modes
+// whose rates both round to 60 Hz), and the text alone would always find the first of them.
+void ResolutionPicked(Fl_Widget* menu, void* data) {
+    auto* pick = static_cast<ResolutionPick*>(data);
+    // The field takes the item's text first; its change handler then matches it by text.
+    pick->menuPicked(menu, pick->menuPickedData);
+    const Fl_Menu_Item* picked = pick->res->menubutton()->mvalue();
+    if (picked != nullptr && picked->label() != nullptr &&
+        std::string(picked->label()) == pick->res->value()) {
+        *pick->selectedIndex = pick->res->menubutton()->value();
     }
 }
 
@@ -148,6 +171,9 @@ SettingsDialog::SettingsDialog(Fl_Window& window, const std::string& webAddress,
     w.res->menubutton()->textsize(kDialogFontSize);
     w.res->when(FL_WHEN_CHANGED);
     w.res->callback(ResolutionChanged, &w.selectedIndex);
+    w.pick = ResolutionPick{w.res, &w.selectedIndex, w.res->menubutton()->callback(),
+                            w.res->menubutton()->user_data()};
+    w.res->menubutton()->callback(ResolutionPicked, &w.pick);
     w.sound = new Fl_Check_Button(8 + 8, 8 + 64, 97, 17, "Enable Sound");
     w.sound->labelsize(kDialogFontSize);
     w.sound->value(1);

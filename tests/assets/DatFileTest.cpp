@@ -314,10 +314,8 @@ std::vector<DamagedCase> DamagedCases() {
         {"name table cut", Cut(Container({EmptyEntry("a"), EmptyEntry("b")}), 1),
          "it ends inside the name table", ""},
         {"name table missing", Int32Bytes({2}), "it ends inside the name table", ""},
-        {"image length missing", Container({EmptyEntry("a.bmp")}),
-         "it ends inside the length of image a.bmp", ""},
-        {"image length cut", Container({Raw("a.bmp", {9, 0, 0})}),
-         "it ends inside the length of image a.bmp", ""},
+        {"image length missing", Container({EmptyEntry("a.bmp")}), "", "Stream read error"},
+        {"image length cut", Container({Raw("a.bmp", {9, 0, 0})}), "", "Stream read error"},
         {"negative image length", Container({Raw("a.bmp", Int32Bytes({-4}))}),
          "image a.bmp has a negative length", ""},
         {"image bytes cut", Cut(Container({ImageEntry("a.bmp", jpeg)}), 1), "",
@@ -384,6 +382,32 @@ TEST(DatFile, AJpegErrorCarriesTheFileThePictureAndTheDecodersWords) {
     } catch (const platform::ErrorWithCause& e) {
         EXPECT_EQ(std::string(e.what()), JpegError(JERR_NO_SOI));
         EXPECT_EQ(e.cause(), path + ", image bad.bmp: Not a JPEG file: starts with 0x55 0x55");
+    }
+}
+
+// A cut image says "Stream read error" in the box; the cause names the file, the picture and
+// where the file ran out.
+TEST(DatFile, ACutImageNamesTheFileAndThePictureInItsCause) {
+    ScratchFolder folder;
+    const std::string path = folder.File("cut.dat");
+    const std::vector<uint8_t> jpeg = EncodeJpeg(BlockPicture(16, 16));
+    const struct {
+        std::vector<uint8_t> bytes;
+        std::string cause;
+    } cases[] = {
+        {Container({Raw("a.bmp", {9, 0})}), path + ": it ends inside the length of image a.bmp"},
+        {Cut(Container({ImageEntry("b.bmp", jpeg)}), 1),
+         path + ": image b.bmp needs " + std::to_string(jpeg.size()) + " bytes, more than remain"},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(path, c.bytes);
+        try {
+            DatFile file(path);
+            ADD_FAILURE() << "accepted";
+        } catch (const platform::ErrorWithCause& e) {
+            EXPECT_EQ(std::string(e.what()), "Stream read error");
+            EXPECT_EQ(e.cause(), c.cause);
+        }
     }
 }
 

@@ -45,6 +45,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindDisplayModeTest,
                              return std::string(info.param.name);
                          });
 
+// Two modes that read the same (60.00 and 59.94 Hz both round to 60): the driver's id picks the
+// one behind the chosen item while the display still lists it; without it the values decide.
+TEST(FindDisplayModeById, TheIdPicksAmongModesThatReadTheSame) {
+    const std::vector<DisplayMode> twins = {
+        {800, 600, 32, 60, 5}, {1024, 768, 32, 60, 7}, {1024, 768, 32, 60, 9}};
+    struct Case {
+        DisplayMode requested;
+        int index;
+        int pass;
+    };
+    const Case cases[] = {
+        {{1024, 768, 32, 60, 9}, 2, 1},  {{1024, 768, 32, 60, 7}, 1, 1},
+        {{1024, 768, 32, 60, 0}, 1, 1},   // no id: the first that reads the same
+        {{1024, 768, 32, 60, 42}, 1, 1},  // an id the display no longer has
+        {{1024, 768, 32, 75, 9}, 1, 2},   // an id whose values differ is not that mode
+    };
+    for (const Case& c : cases) {
+        const DisplayModeMatch match = FindDisplayMode(twins, c.requested);
+        EXPECT_EQ(match.index, c.index) << "id " << c.requested.id;
+        EXPECT_EQ(match.pass, c.pass) << "id " << c.requested.id;
+    }
+}
+
 class SetDisplayModeTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(gfxtest::HaveDisplay()) << "these tests need X"; }

@@ -297,6 +297,22 @@ TEST_F(Qualification, TextureLimitsPassAtTheirMinimumAndFailBelow) {
     }
 }
 
+// A score below the minimum shows in the failure colour, the run fails with the card's message,
+// and the score is still handed back.
+TEST_F(Qualification, ASlowGraphicsCardFailsOnTheTrianglesLineAndKeepsItsScore) {
+    SteppedClock clock(1000);
+    HardwareRequirements requirements = ModuleRequirements();
+    requirements.minTrianglesPerSec = 2147483647;
+    EXPECT_FALSE(Run(requirements, clock.Probes()));
+    EXPECT_GT(score, 0);
+    const std::vector<std::string> lines = Lines(status);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{"13 16 white K Triangles/sec",
+                                        "13 400 fail " + std::to_string(score),
+                                        "15 16 fail Exception: You need a faster Graphics Card!"}));
+}
+
 TEST_F(Qualification, AClockOfZeroFailsInsteadOfDividingByZero) {
     SteppedClock clock(0);
     HardwareRequirements requirements = ModuleRequirements();

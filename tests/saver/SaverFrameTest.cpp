@@ -177,6 +177,39 @@ TEST_F(SaverFrameTest, EachFrameSendsTheFadeQuadThenTheCloudCornersInOrder) {
     }
 }
 
+// Once the clearing frames are over, a frame darkens what the buffer held by 2 % (blending
+// over it, not adding black to it) and looks at the scene from (0, 2, 10).
+TEST_F(SaverFrameTest, AFrameDarkensWhatWasThereAndLooksFromTwoUpAndTenBack) {
+    Saver saver(gl_->view, nullptr, 1000);
+    while (saver.clearFramesLeft() > 0) {
+        saver.RenderFrame();
+    }
+    glClearColor(0.8f, 0.8f, 0.8f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    saver.RenderFrame();
+    // A corner the cloud leaves alone: only the darkening reaches it. 204 × 0.98 is 199.9.
+    // Mesa's software driver keeps the back buffer through the swap; the window is not mapped,
+    // so its front buffer holds nothing to read.
+    std::array<uint8_t, 4> pixel{};
+    glReadBuffer(GL_BACK);
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(pixel[size_t(channel)], 200, 1) << "channel " << channel;
+    }
+
+    // The eye in world space: minus the transposed rotation applied to the translation.
+    GLdouble model[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    const double expectedEye[3] = {0.0, 2.0, 10.0};
+    for (int j = 0; j < 3; ++j) {
+        double eye = 0;
+        for (int i = 0; i < 3; ++i) {
+            eye -= model[j * 4 + i] * model[12 + i];
+        }
+        EXPECT_NEAR(eye, expectedEye[j], 1e-5) << "coordinate " << j;
+    }
+}
+
 TEST_F(SaverFrameTest, FrameLeavesTheAdditiveBlendForTheNextFrame) {
     Saver saver(gl_->view, nullptr, 1000);
     saver.RenderFrame();

@@ -37,15 +37,21 @@ TEST(ResolutionListTest, ListsModesOf601To1600PixelsAndMoreThan8Bits) {
 
 TEST(ResolutionListTest, ItemsAndTableStayParallelInReportedOrder) {
     ScriptedModes driver;
-    driver.modes = {{1024, 768, 16, 85}, {640, 480, 8, 60},    {1280, 1024, 32, 0},
-                    {1024, 768, 16, 85}, {1920, 1080, 32, 60}, {800, 600, 32, 1}};
+    // The driver's ids go with the modes: the two 85 Hz modes differ only there.
+    driver.modes = {{1024, 768, 16, 85, 71}, {640, 480, 8, 60, 72},    {1280, 1024, 32, 0, 73},
+                    {1024, 768, 16, 85, 74}, {1920, 1080, 32, 60, 75}, {800, 600, 32, 1, 76}};
     ResolutionList list = FillResolutionList(driver);
     ASSERT_EQ(list.items, StringList({"desktop resolution", "1024x768x16  85Hz", "1280x1024x32",
                                       "1024x768x16  85Hz", "800x600x32  1Hz"}));
     const DisplayMode expected[] = {
         {1024, 768, 16, 85}, {1280, 1024, 32, 0}, {1024, 768, 16, 85}, {800, 600, 32, 1}};
+    const uint64_t expectedIds[] = {71, 73, 74, 76};
     for (size_t k = 1; k < list.items.size(); ++k) {
         EXPECT_EQ(list.modeTable[k - 1], expected[k - 1]) << k;
+        EXPECT_EQ(list.modeTable[k - 1].id, expectedIds[k - 1]) << k;
+        EXPECT_EQ(RequestedDisplayMode(int(k), list.modeTable, int(list.items.size())).id,
+                  expectedIds[k - 1])
+            << k;
     }
     for (size_t n = 4; n < list.modeTable.size(); ++n) {
         ASSERT_EQ(list.modeTable[n], DisplayMode{}) << n;

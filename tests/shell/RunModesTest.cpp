@@ -99,6 +99,8 @@ TEST_F(RunModes, SettingsWindowHasTheModulesCaptionAndHeight) {
     EXPECT_EQ(x.ClassOf(window), "ondrelle/Ondrelle");
     // The toolkit picks the sizes it hands on from the ones it is given.
     EXPECT_NE(x.IconSizes(window).find("32x32"), std::string::npos) << x.IconSizes(window);
+    // A dialog to the window manager: a small frame and no task-bar entry of its own.
+    EXPECT_EQ(x.WindowType(window), "_NET_WM_WINDOW_TYPE_DIALOG");
     // Input does not close the settings window.
     x.PressKey("space");
     x.Click();

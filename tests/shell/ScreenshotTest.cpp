@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "Process.h"
 
 #include "GlViewWindow.h"
 #include "TestModule.h"
@@ -116,6 +122,186 @@ TEST(Screenshot, SaverModeHandsTheDesktopOnlyToAModuleThatWantsIt) {
         EXPECT_EQ(At(shot, 1023, 767), (Rgb{0x33, 0x66, 0xcc}));
         EXPECT_EQ(At(shot, 1023, 768), (Rgb{0, 0, 0}));
     }
+}
+
+// The root window showing a pattern while it lives: grey, with a 16-pixel block of its own
+// colour in each corner and in the middle.
+class PatternedDesktop {
+  public:
+    struct Block {
+        int x;
+        int y;
+        Rgb colour;
+    };
+
+    PatternedDesktop() : display_(platform::XDisplay()) {
+        const int screen = DefaultScreen(display_);
+        width_ = DisplayWidth(display_, screen);
+        height_ = DisplayHeight(display_, screen);
+        const Window root = RootWindow(display_, screen);
+        pixmap_ = XCreatePixmap(display_, root, unsigned(width_), unsigned(height_),
+                                unsigned(DefaultDepth(display_, screen)));
+        GC gc = XCreateGC(display_, pixmap_, 0, nullptr);
+        Fill(gc, 0, 0, width_, height_, {0x80, 0x80, 0x80});
+        for (const Block& block : Blocks()) {
+            Fill(gc, block.x, block.y, 16, 16, block.colour);
+        }
+        XFreeGC(display_, gc);
+        XSetWindowBackgroundPixmap(display_, root, pixmap_);
+        XClearWindow(display_, root);
+        XSync(display_, False);
+    }
+    ~PatternedDesktop() {
+        XSetWindowBackgroundPixmap(display_, DefaultRootWindow(display_), None);
+        XClearWindow(display_, DefaultRootWindow(display_));
+        XFreePixmap(display_, pixmap_);
+        XSync(display_, False);
+    }
+    PatternedDesktop(const PatternedDesktop&) = delete;
+    PatternedDesktop& operator=(const PatternedDesktop&) = delete;
+
+    std::vector<Block> Blocks() const {
+        return {{0, 0, {0xff, 0, 0}},
+                {width_ - 16, 0, {0, 0xff, 0}},
+                {0, height_ - 16, {0, 0, 0xff}},
+                {width_ - 16, height_ - 16, {0xff, 0xff, 0}},
+                {width_ / 2 - 8, height_ / 2 - 8, {0xff, 0, 0xff}}};
+    }
+
+  private:
+    void Fill(GC gc, int x, int y, int width, int height, Rgb colour) {
+        XSetForeground(display_, gc, (colour[0] << 16) | (colour[1] << 8) | colour[2]);
+        XFillRectangle(display_, pixmap_, gc, x, y, unsigned(width), unsigned(height));
+    }
+
+    Display* display_;
+    int width_ = 0;
+    int height_ = 0;
+    Pixmap pixmap_ = 0;
+};
+
+// The shell's saver run hands a module that wants one the desktop as it is, stretched: each
+// block lands where the stretch puts it, whatever the screen's size. Run on the suite's server
+// and, by the test below, on one of 800 x 600.
+TEST(Screenshot, APatternedDesktopArrivesStretchedOverTheUpperPart) {
+    ASSERT_TRUE(testing_support::GlWindow::DisplayReady());
+    testing_support::TestFolder folder;
+    testing_support::ScopedEnv settingsDir("QUINDLE_SETTINGS_DIR", folder.path());
+    const PatternedDesktop desktop;
+    shell_test::TestModule module;
+    module.wantsScreenshot = true;
+    {
+        platform::Application application;
+        const char* const argv[] = {"ondrelle", "/s"};
+        MainWindow window(application, module, 2, argv);
+    }
+    ASSERT_TRUE(module.screenshot.has_value());
+    const Bitmap& shot = *module.screenshot;
+    ASSERT_EQ(shot.width, 1024);
+    ASSERT_EQ(shot.height, 1024);
+    Display* display = platform::XDisplay();
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    SCOPED_TRACE(testing::Message() << "screen " << width << "x" << height);
+    for (const PatternedDesktop::Block& block : desktop.Blocks()) {
+        // The block's centre, where the stretch puts it.
+        const int x = (block.x + 8) * 1024 / width;
+        const int y = (block.y + 8) * 768 / height;
+        EXPECT_EQ(At(shot, x, y), block.colour) << "at " << x << ", " << y;
+    }
+    EXPECT_EQ(At(shot, 0, 0), (Rgb{0xff, 0, 0}));
+    EXPECT_EQ(At(shot, 1023, 767), (Rgb{0xff, 0xff, 0}));
+    EXPECT_EQ(At(shot, 300, 200), (Rgb{0x80, 0x80, 0x80}));
+    EXPECT_EQ(At(shot, 512, 900), (Rgb{0, 0, 0}));
+}
+
+// A private Xvfb server of the given screen ("800x600x24"); stopped at the end.
+class PrivateServer {
+  public:
+    explicit PrivateServer(const std::string& screen) {
+        using namespace std::chrono_literals;
+        while (testing_support::Exists(Socket()) ||
+               testing_support::Exists("/tmp/.X" + std::to_string(number_) + "-lock")) {
+            ++number_;
+        }
+        server_ = std::make_unique<testing_support::Process>(
+            std::vector<std::string>{"/usr/bin/Xvfb", name(), "-screen", "0", screen, "-nolisten",
+                                     "tcp", "+extension", "GLX"},
+            std::map<std::string, std::string>{});
+        for (int i = 0; i < 200 && !testing_support::Exists(Socket()); ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    ~PrivateServer() {
+        using namespace std::chrono_literals;
+        server_->Signal(SIGTERM);
+        server_->WaitForExit(10s);
+    }
+    std::string name() const { return ":" + std::to_string(number_); }
+
+  private:
+    std::string Socket() const { return "/tmp/.X11-unix/X" + std::to_string(number_); }
+    int number_ = 150;
+    std::unique_ptr<testing_support::Process> server_;
+};
+
+// One test of this program run on another server, its report on standard error.
+std::unique_ptr<testing_support::Process> RunTestOn(const std::string& display,
+                                                    const std::string& test) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    return std::make_unique<testing_support::Process>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" \"$1\" >&2", self,
+                                 "--gtest_filter=" + test},
+        std::map<std::string, std::string>{{"DISPLAY", display}});
+}
+
+// The same on a private server of 800 x 600.
+TEST(Screenshot, APatternedDesktopOf800By600ArrivesStretchedToo) {
+    using namespace std::chrono_literals;
+    PrivateServer server("800x600x24");
+    auto run =
+        RunTestOn(server.name(), "Screenshot.APatternedDesktopArrivesStretchedOverTheUpperPart");
+    EXPECT_EQ(run->WaitForExit(60s), 0) << run->StandardError();
+    EXPECT_NE(run->StandardError().find("[  PASSED  ] 1 test."), std::string::npos)
+        << run->StandardError();
+}
+
+// On a screen whose pixels are colour-map entries there is no picture to take: the module gets
+// none. Only meaningful on such a screen, which the test below provides.
+TEST(Screenshot, AScreenThatCannotBeReadLeavesTheModuleWithoutAPicture) {
+    ASSERT_TRUE(testing_support::GlWindow::DisplayReady());
+    Display* display = platform::XDisplay();
+    if (DefaultVisual(display, DefaultScreen(display))->c_class == TrueColor) {
+        GTEST_SKIP() << "this screen can be read; the test below runs this one on one that cannot";
+    }
+    testing_support::TestFolder folder;
+    testing_support::ScopedEnv settingsDir("QUINDLE_SETTINGS_DIR", folder.path());
+    testing_support::ScopedEnv noWaiting("QUINDLE_MESSAGE_TIMEOUT_MS", std::string("100"));
+    shell_test::TestModule module;
+    module.wantsScreenshot = true;
+    {
+        platform::Application application;
+        const char* const argv[] = {"ondrelle", "/s"};
+        MainWindow window(application, module, 2, argv);
+    }
+    EXPECT_FALSE(module.screenshot.has_value());
+}
+
+// A capture that fails says so in one line on standard error, and the run goes on.
+TEST(Screenshot, AFailedCaptureIsOneLineOnStandardError) {
+    using namespace std::chrono_literals;
+    PrivateServer server("800x600x8");
+    auto run = RunTestOn(server.name(),
+                         "Screenshot.AScreenThatCannotBeReadLeavesTheModuleWithoutAPicture");
+    EXPECT_EQ(run->WaitForExit(60s), 0) << run->StandardError();
+    const std::string report = run->StandardError();
+    EXPECT_NE(report.find("[  PASSED  ] 1 test."), std::string::npos) << report;
+    const std::string line =
+        "Quindle: the screen could not be read; the saver starts without a picture of the "
+        "desktop\n";
+    const size_t first = report.find(line);
+    EXPECT_NE(first, std::string::npos) << report;
+    EXPECT_EQ(report.find(line, first + 1), std::string::npos) << "more than once: " << report;
 }
 
 }  // namespace

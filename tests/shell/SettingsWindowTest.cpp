@@ -68,6 +68,13 @@ class SettingsWindow : public ::testing::Test {
         }
         return store.ReadInteger("resolution");
     }
+    std::optional<int32_t> StoredSound() {
+        platform::SettingsStore store(settings.path());
+        if (!store.OpenKeyReadOnly(SettingsKey(Ondrelle()))) {
+            return std::nullopt;
+        }
+        return store.ReadInteger("sound");
+    }
 };
 
 // The OK button of the 180-pixel-high window sits at (200, 132), 75 x 25.
@@ -118,7 +125,10 @@ TEST_F(SettingsWindow, OkStoresTheChosenModeAndTheNextRunShowsIt) {
     ASSERT_EQ(run->WaitForExit(10s), 0) << run->StandardError();
     EXPECT_EQ(StoredResolution(), 1);
 
-    // The next run loads the choice into the list; OK then stores the same index again.
+    EXPECT_EQ(StoredSound(), 1);  // the designed state: checked
+
+    // The next run loads the choice into the list; OK then stores the same index again, and the
+    // hidden sound box keeps the value it loaded.
     platform::SettingsStore store(settings.path());
     ASSERT_TRUE(store.OpenKey(SettingsKey(Ondrelle()), false));
     store.WriteInteger("sound", 0);
@@ -127,6 +137,42 @@ TEST_F(SettingsWindow, OkStoresTheChosenModeAndTheNextRunShowsIt) {
     ClickAt(window, kOkX, kOkY);
     ASSERT_EQ(run->WaitForExit(10s), 0) << run->StandardError();
     EXPECT_EQ(StoredResolution(), 1);
+    EXPECT_EQ(StoredSound(), 0);
+}
+
+// Text typed into the list's field that is no item's text selects nothing: OK stores -1.
+TEST_F(SettingsWindow, TypedTextThatIsNoItemStoresMinusOne) {
+    std::unique_ptr<Process> run;
+    Window window = Open(run);
+    ASSERT_NE(window, 0u);
+    ClickAt(window, 72 + 150, 32 + 10);
+    x.PressKey("End");
+    for (const char* key : {"x", "y", "z"}) {
+        x.PressKey(key);
+    }
+    std::this_thread::sleep_for(200ms);
+    ClickAt(window, kOkX, kOkY);
+    ASSERT_EQ(run->WaitForExit(10s), 0) << run->StandardError();
+    EXPECT_EQ(StoredResolution(), -1);
+}
+
+// A save that fails says why and loses nothing: the window stays open with the user's choices.
+TEST_F(SettingsWindow, AFailedSaveShowsItsMessageAndTheWindowStaysOpen) {
+    // A plain file where the key's folder must go.
+    std::ofstream(settings.path() + "/SOFTWARE") << "in the way\n";
+    std::unique_ptr<Process> run;
+    Window window = Open(run);
+    ASSERT_NE(window, 0u);
+    ClickAt(window, kOkX, kOkY);
+    std::this_thread::sleep_for(1s);  // the message box closes itself after 300 ms
+    EXPECT_TRUE(run->Running());
+    EXPECT_EQ(x.FindWindow(kCaption), window);
+    const std::string error = run->StandardError();
+    EXPECT_NE(error.find("Quindle: Failed to set data for 'resolution'"), std::string::npos)
+        << error;
+    run->Signal(SIGTERM);
+    EXPECT_EQ(run->WaitForExit(10s), 0);
+    EXPECT_EQ(StoredResolution(), std::nullopt);
 }
 
 TEST_F(SettingsWindow, ClosingAnyOtherWaySavesNothing) {

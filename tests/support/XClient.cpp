@@ -1,5 +1,6 @@
 #include "XClient.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -129,6 +130,29 @@ std::string XClient::ClassOf(Window window) {
     XFree(hint.res_name);
     XFree(hint.res_class);
     return text;
+}
+
+std::string XClient::WindowType(Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), 0,
+                           1, False, XA_ATOM, &type, &format, &count, &after, &data) != Success ||
+        data == nullptr) {
+        return "";
+    }
+    std::string name;
+    if (count > 0 && format == 32) {
+        if (char* atomName =
+                XGetAtomName(display_, Atom(*reinterpret_cast<unsigned long*>(data)))) {
+            name = atomName;
+            XFree(atomName);
+        }
+    }
+    XFree(data);
+    return name;
 }
 
 std::string XClient::IconSizes(Window window) {

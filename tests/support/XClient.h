@@ -28,6 +28,8 @@ class XClient {
     std::string ClassOf(Window window);
     // The sizes of the icons in _NET_WM_ICON, as "16x16 32x32"; empty when unset.
     std::string IconSizes(Window window);
+    // The name of the first atom of _NET_WM_WINDOW_TYPE, or "" when the window has none.
+    std::string WindowType(Window window);
     XWindowAttributes Attributes(Window window);
 
     void PressKey(const char* keysym = "space");

@@ -103,6 +103,32 @@ class XrandrOnDummyServer : public testing::Test {
     std::unique_ptr<platform::DisplayModeDriver> driver;
 };
 
+// 60.00 Hz and 59.94 Hz read the same; each keeps the server's id, and a change sets the mode
+// with the id it is given.
+TEST_F(XrandrOnDummyServer, TwoModesThatReadTheSameAreEachSetByTheirId) {
+    std::vector<DisplayMode> twins;
+    for (const DisplayMode& mode : driver->Modes()) {
+        if (mode == DisplayMode{1024, 768, 32, 60}) {
+            twins.push_back(mode);
+        }
+    }
+    ASSERT_EQ(twins.size(), 2u);
+    ASSERT_NE(twins[0].id, twins[1].id);
+    ASSERT_NE(twins[1].id, 0u);
+    // The later one first, then the earlier: the server shows one rate, then the other.
+    double rates[2] = {0, 0};
+    for (int twin : {1, 0}) {
+        ASSERT_TRUE(driver->Change(twins[size_t(twin)]));
+        const ServerView now = AskTheServer();
+        EXPECT_EQ(now.modeWidth, 1024);
+        rates[twin] = now.refresh;
+    }
+    EXPECT_GT(std::fabs(rates[0] - rates[1]), 0.05) << rates[0] << " and " << rates[1];
+    for (double rate : rates) {
+        EXPECT_TRUE(std::fabs(rate - 60.0) < 0.01 || std::fabs(rate - 59.94) < 0.01) << rate;
+    }
+}
+
 TEST_F(XrandrOnDummyServer, ListsTheConfiguredModesInTheServersOrderWithTheirRates) {
     const std::vector<DisplayMode> modes = driver->Modes();
     const int m1280 = IndexOf(modes, {1280, 1024, 32, 60});

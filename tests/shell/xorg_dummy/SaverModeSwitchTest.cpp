@@ -49,6 +49,17 @@ std::string CurrentMode() {
     return "none";
 }
 
+// The rate xrandr marks as current, as it prints it ("59.94"); "" when none is marked.
+std::string CurrentRate() {
+    const std::string listing = ReadCommand("xrandr --current");
+    const size_t star = listing.find('*');
+    if (star == std::string::npos) {
+        return "";
+    }
+    const size_t start = listing.rfind(' ', star) + 1;
+    return listing.substr(start, star - start);
+}
+
 // The state letter and the parent of a process from /proc; state 0 when it is gone. A zombie (Z)
 // has ended: it only waits for its parent to collect it.
 struct ProcessState {
@@ -104,6 +115,12 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds timeout) {
 
 class SaverModeSwitch : public ::testing::Test {
   protected:
+    std::map<std::string, std::string> Environment() const {
+        return {{"XDG_RUNTIME_DIR", runtime.path()},
+                {"QUINDLE_SETTINGS_DIR", settings.path()},
+                {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"}};
+    }
+
     TempFolder runtime;
     TempFolder settings;
     XClient x;
@@ -136,15 +153,12 @@ class SaverModeSwitch : public ::testing::Test {
     // build the SIGSEGV the test sends must kill the run as it would any other build, not be
     // reported as a memory error.
     std::unique_ptr<Process> StartSaver() {
-        std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", runtime.path()},
-                                               {"QUINDLE_SETTINGS_DIR", settings.path()},
-                                               {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"}};
+        std::map<std::string, std::string> env = Environment();
         if (const char* sanitizer = std::getenv("ASAN_OPTIONS")) {
             env["ASAN_OPTIONS"] = std::string(sanitizer) + ":handle_segv=0";
         }
         return std::make_unique<Process>(
-            std::vector<std::string>{"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" /s", kSaver},
-            env);
+            std::vector<std::string>{"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" /s", kSaver}, env);
     }
 
     // Waits for the saver window and checks the display and the window took the mode.
@@ -274,4 +288,64 @@ TEST_F(SaverModeSwitch, AModeTheUserChoseMeanwhileStays) {
     EXPECT_EQ(CurrentMode(), "800x600@60");
     ReadCommand("xrandr -s 1280x1024");
     ASSERT_EQ(CurrentMode(), desktopMode);
+}
+
+// The display lists 1024x768 at 60.00 Hz and at 59.94 Hz, two items that read the same. Picking
+// either in the settings window stores that very item, and the saver run sets that very mode.
+TEST_F(SaverModeSwitch, EachOfTwoItemsThatReadTheSameIsStoredAndSetAsItself) {
+    const ResolutionList list = FillResolutionList(*platform::OpenXrandrDisplayModes());
+    std::vector<int> twins;
+    for (size_t k = 1; k < list.items.size(); ++k) {
+        if (list.modeTable[k - 1] == DisplayMode{1024, 768, 32, 60}) {
+            twins.push_back(int(k));
+        }
+    }
+    ASSERT_EQ(twins.size(), 2u);
+    ASSERT_EQ(list.items[size_t(twins[0])], list.items[size_t(twins[1])]);
+    std::vector<std::string> rates;
+    for (int item : {twins[1], twins[0]}) {
+        SCOPED_TRACE("item " + std::to_string(item));
+        {
+            Process dialog({kSaver, "/c"}, Environment());
+            Window window = x.WaitForWindow("Ondrelle Screensaver Settings", 10s);
+            ASSERT_NE(window, 0u) << dialog.StandardError();
+            std::this_thread::sleep_for(300ms);
+            // Open the list with its arrow, walk down to the item, take it, then OK.
+            auto clickAt = [&](int cx, int cy) {
+                int rootX = 0;
+                int rootY = 0;
+                Window child = 0;
+                XTranslateCoordinates(x.display(), window, DefaultRootWindow(x.display()), cx, cy,
+                                      &rootX, &rootY, &child);
+                x.MovePointer(rootX, rootY);
+                std::this_thread::sleep_for(100ms);
+                x.Click();
+                std::this_thread::sleep_for(200ms);
+            };
+            clickAt(72 + 193 - 8, 32 + 10);
+            for (int step = 0; step <= item; ++step) {
+                x.PressKey("Down");
+            }
+            x.PressKey("Return");
+            std::this_thread::sleep_for(200ms);
+            clickAt(200 + 37, 132 + 12);
+            ASSERT_EQ(dialog.WaitForExit(10s), 0) << dialog.StandardError();
+        }
+        {
+            platform::SettingsStore store(settings.path());
+            ASSERT_TRUE(store.OpenKeyReadOnly(SettingsKey(Ondrelle())));
+            EXPECT_EQ(store.ReadInteger("resolution"), item);
+        }
+        auto run = StartSaver();
+        ExpectSwitched(*run);
+        rates.push_back(CurrentRate());
+        x.PressKey("space");
+        EXPECT_EQ(run->WaitForExit(15s), 0) << run->StandardError();
+        EXPECT_EQ(CurrentMode(), desktopMode);
+    }
+    // The later item is the one the display lists second; each run showed its own rate.
+    EXPECT_NE(rates[0], rates[1]);
+    for (const std::string& rate : rates) {
+        EXPECT_TRUE(rate == "60.00" || rate == "59.94") << rate;
+    }
 }

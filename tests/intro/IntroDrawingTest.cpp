@@ -1,0 +1,188 @@
+// The intro's layers as GL's feedback reports them: where each corner lands, its colour and its
+// first unit's texture coordinates.
+
+#include "intro/IntroDrawing.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+using intro_test::GlWindow;
+
+struct Corner {
+    std::array<float, 3> position;  // object space
+    std::array<float, 4> colour;
+    std::array<float, 2> texture;  // unit 0
+};
+
+// One vertex as feedback gives it in GL_3D_COLOR_TEXTURE form.
+struct Fed {
+    std::array<float, 3> window;
+    std::array<float, 4> colour;
+    std::array<float, 2> texture;
+};
+
+struct Feedback {
+    std::vector<Fed> vertices;
+    int triangles = 0;  // each polygon of n corners counts n - 2
+};
+
+// Draws in feedback mode under a projection that holds every layer whole, so that no polygon is
+// clipped: x and y from -2 to 2 over the viewport, z from -4 to 4.
+Feedback Capture(const std::function<void()>& draw) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -2, 2, -4, 4);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    std::vector<GLfloat> buffer(100000);
+    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    const int used = glRenderMode(GL_RENDER);
+    Feedback result;
+    constexpr int kVertexFloats = 3 + 4 + 4;
+    for (int at = 0; at < used;) {
+        const int token = int(buffer[size_t(at++)]);
+        if (token != GL_POLYGON_TOKEN) {
+            ADD_FAILURE() << "feedback token " << token << " where a polygon was expected";
+            return result;
+        }
+        const int count = int(buffer[size_t(at++)]);
+        result.triangles += count - 2;
+        for (int n = 0; n < count; ++n, at += kVertexFloats) {
+            Fed v;
+            std::copy_n(&buffer[size_t(at)], 3, v.window.begin());
+            std::copy_n(&buffer[size_t(at) + 3], 4, v.colour.begin());
+            std::copy_n(&buffer[size_t(at) + 7], 2, v.texture.begin());
+            result.vertices.push_back(v);
+        }
+    }
+    return result;
+}
+
+// Where an object-space point lands in the window under Capture's matrices.
+std::array<float, 3> WindowOf(const std::array<float, 3>& p) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return {float(viewport[0] + (p[0] + 2) / 4 * viewport[2]),
+            float(viewport[1] + (p[1] + 2) / 4 * viewport[3]), float((-p[2] / 4 + 1) / 2)};
+}
+
+bool Matches(const Fed& fed, const Corner& corner) {
+    const std::array<float, 3> window = WindowOf(corner.position);
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(fed.window[size_t(i)] - window[size_t(i)]) > 0.01f) {
+            return false;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(fed.colour[size_t(i)] - corner.colour[size_t(i)]) > 1e-4f) {
+            return false;
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (std::abs(fed.texture[size_t(i)] - corner.texture[size_t(i)]) > 1e-4f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Describe(const Corner& c) {
+    return "(" + std::to_string(c.position[0]) + ", " + std::to_string(c.position[1]) + ", " +
+           std::to_string(c.position[2]) + ") colour (" + std::to_string(c.colour[0]) + ", " +
+           std::to_string(c.colour[1]) + ", " + std::to_string(c.colour[2]) + ", " +
+           std::to_string(c.colour[3]) + ") texture (" + std::to_string(c.texture[0]) + ", " +
+           std::to_string(c.texture[1]) + ")";
+}
+
+struct LayerCase {
+    const char* name;
+    std::function<void()> draw;
+    int triangles;
+    std::vector<Corner> corners;  // each must be among the fed vertices
+};
+
+// At an edge p = 0.2 and a fade of 0.5.
+std::vector<LayerCase> Layers() {
+    const float p = 0.2f;
+    const float fade = 0.5f;
+    const std::array<float, 4> streakColour = {0.8f, 0.8f, 1.0f, 0.4f * fade};
+    // The last of the five streak quads, whose far corners lean most: d = 0.03 × 0.8.
+    const float d = 0.03f * 0.8f;
+    const Vector3 sparkPos{0.1f, -0.1f, 0.3f};
+    const Vector3 sparkVel{0.05f, 0.02f, -0.01f};
+    return {
+        {"streak",
+         [=] { DrawStreak(p, fade); },
+         10,
+         {
+             {{p + 0.01f, -0.2f, 0.0f}, streakColour, {p + 0.5f, 0.0f}},
+             {{p + 0.01f, 0.2f, 0.0f}, streakColour, {p + 0.5f, 1.0f}},
+             {{p - d + 0.01f, -0.2f, 1.5f}, streakColour, {p + 0.5f, 0.0f}},
+             {{p - d + 0.01f, 0.2f, 1.5f}, streakColour, {p + 0.5f, 1.0f}},
+             {{p + d + 0.01f, 0.2f, 0.0f}, streakColour, {p + 0.5f, 1.0f}},
+         }},
+        // Two strips of six quads either side of the line, drawn twice.
+        {"shine",
+         [=] { DrawShine(p, fade); },
+         2 * 2 * 6 * 2,
+         {
+             {{p + 0.02f, -0.3f, 0.0f}, {1, 1, 1, fade}, {0.5f * p + 0.5f, 1.25f * -0.3f + 0.5f}},
+             {{p + 0.12f, 0.3f, 0.0f}, {0, 0, 0, 0}, {0.5f * p + 0.5f, 1.25f * 0.3f + 0.5f}},
+             {{p - 0.08f, 0.0f, 0.0f}, {0, 0, 0, 0}, {0.5f * p + 0.5f, 0.5f}},
+         }},
+        {"smoke puff",
+         [] {
+             DrawSmokePuff({0.3f, -0.1f, 0.7f}, 0.5f);
+         },
+         4,
+         {
+             {{0.3f, -0.1f, 0.0f}, {1, 1, 1, 0.2f * 0.5f}, {0.5f, 0.5f}},
+             {{0.5f, -0.1f, 0.0f}, {1, 1, 1, 0}, {1.0f, 0.5f}},
+             {{0.3f, 0.1f, 0.0f}, {1, 1, 1, 0}, {0.5f, 1.0f}},
+             {{0.1f, -0.1f, 0.0f}, {1, 1, 1, 0}, {0.0f, 0.5f}},
+             {{0.3f, -0.3f, 0.0f}, {1, 1, 1, 0}, {0.5f, 0.0f}},
+         }},
+        {"spark",
+         [=] { DrawSpark(sparkPos, sparkVel, 0.75f); },
+         3,
+         {
+             {{0.1f, -0.1f, 0.3f}, {1, 1, 1, 0.75f}, {0, 0}},
+             {{0.1f - 0.035f, -0.1f - 0.014f, 0.3f + 0.007f}, {1, 0.4f, 0.3f, 0}, {0, 0}},
+             {{0.1f + 0.02f - 0.009f, -0.1f + 0.008f, 0.3f - 0.004f}, {1, 0.4f, 0.3f, 0}, {0, 0}},
+             {{0.1f + 0.02f + 0.009f, -0.1f + 0.008f, 0.3f - 0.004f}, {1, 0.4f, 0.3f, 0}, {0, 0}},
+         }},
+    };
+}
+
+TEST(IntroDrawing, EachLayerSendsItsCornersWithTheirColoursAndTextureCoordinates) {
+    ASSERT_TRUE(GlWindow::DisplayReady());
+    GlWindow gl;
+    for (const LayerCase& layer : Layers()) {
+        SCOPED_TRACE(layer.name);
+        // Texture coordinates the layer does not set stay at the origin.
+        glTexCoord2f(0.0f, 0.0f);
+        const Feedback fed = Capture(layer.draw);
+        EXPECT_EQ(fed.triangles, layer.triangles);
+        for (const Corner& corner : layer.corners) {
+            bool found = false;
+            for (const Fed& v : fed.vertices) {
+                found = found || Matches(v, corner);
+            }
+            EXPECT_TRUE(found) << "no corner at " << Describe(corner);
+        }
+    }
+}
+
+}  // namespace
