@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "assets/EmbeddedPictures.h"
 #include "gfx/InitGraphics.h"
@@ -119,9 +120,13 @@ class MainWindow::Teardown : public TeardownTargets {
     MainWindow& form_;
 };
 
+MainWindow::DesktopCapture MainWindow::DefaultDesktopCapture() {
+    return [] { return platform::CaptureScreen(); };
+}
+
 MainWindow::MainWindow(platform::Application& application, SaverModule& module, int argc,
-                       const char* const* argv)
-    : application_(application), module_(module) {
+                       const char* const* argv, DesktopCapture capture)
+    : application_(application), module_(module), capture_(std::move(capture)) {
     try {
         // The design: black, centred, Panel1 hidden, the stop timer off.
         window_ = std::make_unique<Window>(*this);
@@ -177,7 +182,7 @@ void MainWindow::SetUpSaverMode() {
     // A module that draws over the desktop gets it before anything of the saver shows; a screen
     // that cannot be read leaves it without one.
     if (module_.WantsScreenshot()) {
-        if (std::optional<Bitmap> desktop = platform::CaptureScreen()) {
+        if (std::optional<Bitmap> desktop = capture_()) {
             state_.screenshot = std::make_unique<Bitmap>(ScreenshotFromDesktop(*desktop));
         } else {
             std::fprintf(stderr,

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Bitmap.h"
@@ -23,10 +24,14 @@ class SettingsDialog;
 // a run; its destruction the whole teardown.
 class MainWindow : public platform::Control {
   public:
-    // Runs `module`, which outlives the window. Throws with a one-line message when the run
-    // cannot be set up; whatever was set up by then (display mode included) has been undone.
+    // Reads the whole desktop as it shows now; nothing when it cannot be read.
+    using DesktopCapture = std::function<std::optional<Bitmap>()>;
+
+    // Runs `module`, which outlives the window. A saver run reads the desktop through `capture`
+    // when the module wants it. Throws with a one-line message when the run cannot be set up;
+    // whatever was set up by then (display mode included) has been undone.
     MainWindow(platform::Application& application, SaverModule& module, int argc,
-               const char* const* argv);
+               const char* const* argv, DesktopCapture capture = DefaultDesktopCapture());
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -52,6 +57,9 @@ class MainWindow : public platform::Control {
     void Resized();
     void Draw();
 
+    // The screen's own picture, read from the X server.
+    static DesktopCapture DefaultDesktopCapture();
+
   private:
     class Window;
     class Teardown;
@@ -68,6 +76,7 @@ class MainWindow : public platform::Control {
 
     platform::Application& application_;
     SaverModule& module_;
+    DesktopCapture capture_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<SettingsDialog> dialog_;
     std::unique_ptr<platform::DisplayModeDriver> displayModes_;

@@ -1,5 +1,6 @@
 // The intro's layers as GL's feedback reports them: where each corner lands, its colour and its
-// first unit's texture coordinates.
+// first unit's texture coordinates; and the streak's second unit, which feedback does not
+// report, as drawn pixels.
 
 #include "intro/IntroDrawing.h"
 
@@ -7,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "gfx/FramePixels.h"
 
 namespace {
 
@@ -182,6 +185,83 @@ TEST(IntroDrawing, EachLayerSendsItsCornersWithTheirColoursAndTextureCoordinates
             }
             EXPECT_TRUE(found) << "no corner at " << Describe(corner);
         }
+    }
+}
+
+using Rgb = std::array<int, 3>;  // ints, so that failures print numbers
+
+// A 2 x 2 texture on the second unit whose texels name their corner of texture space: red at
+// (0, 0), green at (1, 0), blue at (0, 1), white at (1, 1). It replaces the fragment's colour,
+// so each pixel shows which corner of texture space the second unit's coordinates are near.
+class CornerCodedSecondUnit {
+  public:
+    CornerCodedSecondUnit() {
+        const uint8_t texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+        gfx::glActiveTextureARB(GL_TEXTURE0_ARB);
+        glDisable(GL_TEXTURE_2D);
+        gfx::glActiveTextureARB(GL_TEXTURE1_ARB);
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glEnable(GL_TEXTURE_2D);
+    }
+    ~CornerCodedSecondUnit() {
+        glDisable(GL_TEXTURE_2D);
+        glDeleteTextures(1, &texture_);
+        gfx::glActiveTextureARB(GL_TEXTURE0_ARB);
+    }
+    CornerCodedSecondUnit(const CornerCodedSecondUnit&) = delete;
+    CornerCodedSecondUnit& operator=(const CornerCodedSecondUnit&) = delete;
+
+  private:
+    GLuint texture_ = 0;
+};
+
+// The streak seen from its side, so that its depth runs across the window: the second unit's
+// coordinates at each corner (at p = 0.5, where they are whole numbers) decide the colour near
+// that corner.
+TEST(IntroDrawing, TheStreaksSecondUnitSpansTheSmokeFromItsNearEdgeToItsFarEdge) {
+    ASSERT_TRUE(GlWindow::DisplayReady());
+    GlWindow gl;
+    const CornerCodedSecondUnit coded;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.1, 1.6, -0.3, 0.3, -4, 4);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(90.0f, 0.0f, 1.0f, 0.0f);  // depth z becomes the window's x
+    DrawStreak(0.5f, 1.0f);
+    glFinish();
+
+    struct Probe {
+        const char* corner;
+        float depth;
+        float height;
+        Rgb expected;
+    };
+    // A tenth of the way in from each corner.
+    const Probe probes[] = {
+        {"near bottom", 0.15f, -0.16f, {255, 0, 0}},
+        {"near top", 0.15f, 0.16f, {0, 255, 0}},
+        {"far bottom", 1.35f, -0.16f, {255, 255, 255}},
+        {"far top", 1.35f, 0.16f, {0, 0, 255}},
+    };
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.corner);
+        const int x = int((probe.depth + 0.1f) / 1.7f * GlWindow::kWidth);
+        const int y = int((probe.height + 0.3f) / 0.6f * GlWindow::kHeight);
+        const std::vector<uint8_t> pixel = ReadFramePixels(x, y, 1, 1);
+        EXPECT_EQ((Rgb{pixel[0], pixel[1], pixel[2]}), probe.expected) << "at " << x << ", " << y;
     }
 }
 

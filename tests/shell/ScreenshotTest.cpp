@@ -105,11 +105,19 @@ TEST(Screenshot, SaverModeHandsTheDesktopOnlyToAModuleThatWantsIt) {
         SCOPED_TRACE(wants ? "a module that wants a screenshot" : "a module that wants none");
         shell_test::TestModule module;
         module.wantsScreenshot = wants;
+        // The real capture, counted: a module that wants no picture must not cost a read of
+        // the whole screen.
+        int captures = 0;
+        const MainWindow::DesktopCapture counted = [&captures] {
+            ++captures;
+            return MainWindow::DefaultDesktopCapture()();
+        };
         {
             platform::Application application;
-            MainWindow window(application, module, 2, argv);
+            MainWindow window(application, module, 2, argv, counted);
         }
         ASSERT_TRUE(module.saverCreated) << "the qualification failed";
+        EXPECT_EQ(captures, wants ? 1 : 0);
         if (!wants) {
             EXPECT_FALSE(module.screenshot.has_value());
             continue;
