@@ -143,10 +143,12 @@ class WaylandSaver {
         }
     }
 
-    void Frame() {
+    // One frame on every output; false when there is none to draw on.
+    bool Frame() {
         for (const auto& run : runs_) {
             run->Frame();
         }
+        return !runs_.empty();
     }
 
   private:
@@ -216,8 +218,8 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
                 break;
             }
             saver.FollowOutputs();
-            saver.Frame();
-            if (options.showFps && meter.AddFrame(platform::TickCount())) {
+            const bool drawn = saver.Frame();
+            if (options.showFps && drawn && meter.AddFrame(platform::TickCount())) {
                 ReportWaylandError(FrameRateText(meter.FramesPerSecond()));
             }
         }
