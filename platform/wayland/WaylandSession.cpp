@@ -357,6 +357,10 @@ void RegistryGlobal(void* data, wl_registry* registry, uint32_t name, const char
             Bind<wl_output>(registry, name, wl_output_interface, version, kOutputVersion);
         wl_output_add_listener(output->output, &kOutputListener, output.get());
         state->outputs.push_back(std::move(output));
+        // An output of the first version sends no "done": its surface starts at once.
+        if (version < WL_OUTPUT_DONE_SINCE_VERSION) {
+            state->StartSurface(*state->outputs.back());
+        }
     }
 }
 
