@@ -80,10 +80,12 @@ EglDisplay::EglDisplay(wl_display* display) {
     canvasFormat_.stencilBits = ConfigAttribute(display_, config_, EGL_STENCIL_SIZE);
 }
 
+// EGL is released but not terminated: terminating unloads Mesa's driver, whose one-time
+// allocations are then unreachable and show as leaks in every sanitizer run. The display is
+// made once per run and goes with the process, right after the connection.
 EglDisplay::~EglDisplay() {
     if (display_ != EGL_NO_DISPLAY) {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglTerminate(display_);
         eglReleaseThread();
     }
 }

@@ -15,7 +15,7 @@ struct wl_egl_window;
 
 namespace platform {
 
-// EGL on the compositor's connection, with the configuration every saver surface uses: an opaque
+// EGL on the compositor's connection (one per run), with the configuration every saver surface uses: an opaque
 // window format (an alpha channel would let the desktop show through the picture) with a depth
 // buffer, for desktop OpenGL.
 class EglDisplay {

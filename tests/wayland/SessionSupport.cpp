@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <thread>
 
 #include "Process.h"
@@ -15,10 +14,11 @@ namespace wayland_test {
 
 std::vector<std::string> OutputNames() {
     const std::string json = testing_support::ReadCommand("swaymsg -r -t get_outputs");
-    static const std::regex name("\"name\": \"([^\"]+)\"");
+    const std::string key = "\"name\": \"";
     std::vector<std::string> names;
-    for (std::sregex_iterator it(json.begin(), json.end(), name), end; it != end; ++it) {
-        names.push_back((*it)[1]);
+    for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at)) {
+        at += key.size();
+        names.push_back(json.substr(at, json.find('"', at) - at));
     }
     return names;
 }

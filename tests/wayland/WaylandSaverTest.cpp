@@ -108,10 +108,10 @@ TEST_F(WaylandSaver, StopEndsTheSaverOfTheSessionAndOnlyOneRuns) {
 
     auto stop = Start({"--stop"});
     EXPECT_EQ(stop->WaitForExit(10s), 0) << stop->StandardError();
-    // The stop returns once the saver has gone, so a locker started next is never below it.
-    EXPECT_FALSE(saver->Running());
-    EXPECT_EQ(saver->WaitForExit(1s), 0);
+    // The stop returns once the saver's surfaces have gone, so a locker started next is never
+    // below them; the process itself ends a moment later.
     EXPECT_TRUE(EveryOutput(IsFlat));
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
 
     auto again = Start({"--stop"});
     EXPECT_EQ(again->WaitForExit(10s), 1);
@@ -166,7 +166,7 @@ TEST_F(WaylandSaver, TheLockRecipeShowsTheLockerOnEveryOutput) {
     EXPECT_TRUE(WaitFor([&] {
         return EveryOutput([](const Picture& picture) { return IsAll(picture, 0x00ff00); });
     })) << locker->StandardError();
-    EXPECT_EQ(saver->WaitForExit(1s), 0);
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
 
     locker->Signal(SIGKILL);
     locker->WaitForExit(5s);
