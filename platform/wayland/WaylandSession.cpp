@@ -488,9 +488,16 @@ void WaylandSession::SetInputHandler(std::function<void(SessionInput)> handler) 
 
 bool WaylandSession::Dispatch(int timeoutMilliseconds, std::string& why) {
     wl_display* display = state_->display;
+    auto lost = [display, &why] {
+        const int error = wl_display_get_error(display);
+        why = error != 0 && error != EPIPE
+                  ? std::string("the Wayland connection failed: ") + std::strerror(error)
+                  : "the Wayland compositor closed the connection";
+        return false;
+    };
     while (wl_display_prepare_read(display) != 0) {
         if (wl_display_dispatch_pending(display) < 0) {
-            break;
+            return lost();
         }
     }
     // A full socket sends the rest later; anything else shows as an error below.
@@ -504,11 +511,7 @@ bool WaylandSession::Dispatch(int timeoutMilliseconds, std::string& why) {
     }
     const bool hungUp = ready > 0 && (wait.revents & (POLLERR | POLLHUP)) != 0;
     if (wl_display_dispatch_pending(display) < 0 || wl_display_get_error(display) != 0 || hungUp) {
-        const int error = wl_display_get_error(display);
-        why = error != 0 && error != EPIPE
-                  ? std::string("the Wayland connection failed: ") + std::strerror(error)
-                  : "the Wayland compositor closed the connection";
-        return false;
+        return lost();
     }
     return true;
 }
