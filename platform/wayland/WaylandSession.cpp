@@ -81,8 +81,9 @@ class SaverSurface : public OutputSurface {
     SaverSurface(WaylandSession::State& session, Output& output)
         : session_(session), output_(&output), name_(output.name) {
         surface_ = wl_compositor_create_surface(session.compositor);
-        wl_surface_set_buffer_scale(surface_, output.scale);
-        scale_ = output.scale;
+        scale_ = std::max(1, output.scale);
+        appliedScale_ = scale_;
+        wl_surface_set_buffer_scale(surface_, scale_);
         if (session.layerShell != nullptr) {
             layer_ = zwlr_layer_shell_v1_get_layer_surface(
                 session.layerShell, surface_, output.output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
@@ -138,13 +139,17 @@ class SaverSurface : public OutputSurface {
     void ApplyResize() override {
         const int width = ClientWidth();
         const int height = ClientHeight();
+        if (scale_ != appliedScale_) {
+            // Goes with the next commit, together with the buffer of the new size: a scale
+            // change alone keeps the pixels and changes the size the compositor expects.
+            appliedScale_ = scale_;
+            wl_surface_set_buffer_scale(surface_, scale_);
+        }
         if (width == appliedWidth_ && height == appliedHeight_) {
             return;
         }
         appliedWidth_ = width;
         appliedHeight_ = height;
-        // The scale goes with the next commit, together with the buffer of the new size.
-        wl_surface_set_buffer_scale(surface_, scale_);
         if (onResize_) {
             onResize_();
         }
@@ -226,6 +231,7 @@ class SaverSurface : public OutputSurface {
     int scale_ = 1;
     int appliedWidth_ = 0;
     int appliedHeight_ = 0;
+    int appliedScale_ = 1;
     bool shown_ = false;
     std::function<void()> onResize_;
 };

@@ -98,6 +98,28 @@ bool LooksLikeEffect(const Picture& picture) {
     return Count(picture).coloured > 0.15;
 }
 
+double DoubledShare(const Picture& picture) {
+    auto at = [&picture](int x, int y) {
+        const size_t i = (size_t(y) * size_t(picture.width) + size_t(x)) * 3;
+        return uint32_t(picture.rgb[i]) << 16 | uint32_t(picture.rgb[i + 1]) << 8 |
+               picture.rgb[i + 2];
+    };
+    int drawn = 0;
+    int alike = 0;
+    for (int y = 0; y + 1 < picture.height; y += 2) {
+        for (int x = 0; x + 1 < picture.width; x += 2) {
+            const uint32_t corner = at(x, y);
+            const bool same =
+                at(x + 1, y) == corner && at(x, y + 1) == corner && at(x + 1, y + 1) == corner;
+            if (corner != 0 || !same) {
+                drawn += 1;
+                alike += same ? 1 : 0;
+            }
+        }
+    }
+    return drawn > 0 ? double(alike) / drawn : 0;
+}
+
 bool IsAll(const Picture& picture, uint32_t colour) {
     const uint8_t wanted[3] = {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)};
     for (size_t i = 0; i < picture.rgb.size(); ++i) {

@@ -38,6 +38,10 @@ bool LooksLikeIntro(const Picture& picture);
 // The quad-cloud effect: coloured clouds over a large part of the output.
 bool LooksLikeEffect(const Picture& picture);
 
+// The share of the picture's 2 x 2 blocks with anything drawn in them whose four pixels are all
+// alike: 1 for a picture drawn at half the resolution and doubled; 0 without such blocks.
+double DoubledShare(const Picture& picture);
+
 // Every pixel is this colour (0xRRGGBB).
 bool IsAll(const Picture& picture, uint32_t colour);
 

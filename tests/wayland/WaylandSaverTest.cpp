@@ -153,6 +153,24 @@ TEST_F(WaylandSaver, FollowsOutputsThatComeAndGo) {
     EXPECT_TRUE(WaitFor([&] { return EveryOutput(IsFlat); }, 5s));
 }
 
+// An output whose scale goes up mid-run gets a buffer of its full resolution, not one of its
+// size in the compositor's units, doubled.
+TEST_F(WaylandSaver, AScaledOutputKeepsItsFullResolution) {
+    auto saver = Start();
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
+    const std::string& scaled = outputs_[1];
+    ASSERT_EQ(RunCommand("swaymsg -q output '" + scaled + "' scale 2"), 0);
+    usleep(500000);
+    const Picture picture = Grab(scaled);
+    EXPECT_EQ(picture.width, 320);
+    EXPECT_TRUE(LooksLikeIntro(picture));
+    EXPECT_LT(DoubledShare(picture), 0.5);
+    EXPECT_EQ(RunCommand("swaymsg -q output '" + scaled + "' scale 1"), 0);
+    saver->Signal(SIGTERM);
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
+    EXPECT_EQ(saver->StandardError(), "");
+}
+
 // The lock command of the README's recipe stops the saver before the locker starts, so the
 // locker's picture, not ours, covers every output.
 TEST_F(WaylandSaver, TheLockRecipeShowsTheLockerOnEveryOutput) {
