@@ -496,7 +496,8 @@ bool WaylandSession::Dispatch(int timeoutMilliseconds, std::string& why) {
     wl_display* display = state_->display;
     auto lost = [display, &why] {
         const int error = wl_display_get_error(display);
-        why = error != 0 && error != EPIPE
+        // A compositor that ends shows as a broken pipe or a reset, depending on the moment.
+        why = error != 0 && error != EPIPE && error != ECONNRESET
                   ? std::string("the Wayland connection failed: ") + std::strerror(error)
                   : "the Wayland compositor closed the connection";
         return false;

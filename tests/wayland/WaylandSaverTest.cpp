@@ -171,6 +171,22 @@ TEST_F(WaylandSaver, AScaledOutputKeepsItsFullResolution) {
     EXPECT_EQ(saver->StandardError(), "");
 }
 
+// The README's idle recipe with a short timeout: swayidle starts the saver once the session has
+// been idle, and a key ends it (swayidle's resume command then finds nothing left to stop).
+TEST_F(WaylandSaver, TheIdleDaemonStartsTheSaver) {
+    auto idle = std::make_unique<Process>(
+        std::vector<std::string>{"/usr/bin/swayidle", "-w", "timeout", "2", "'" + kProgram + "'",
+                                 "resume", "'" + kProgram + "' --stop"},
+        std::map<std::string, std::string>{});
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << idle->StandardError();
+    EXPECT_EQ(RunCommand("wtype -s 500 a"), 0);
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(IsFlat); }, 5s));
+    // Idle again, the daemon would start the saver anew: stop both.
+    idle->Signal(SIGTERM);
+    idle->WaitForExit(5s);
+    RunCommand("'" + kProgram + "' --stop 2>/dev/null");
+}
+
 // The lock command of the README's recipe stops the saver before the locker starts, so the
 // locker's picture, not ours, covers every output.
 TEST_F(WaylandSaver, TheLockRecipeShowsTheLockerOnEveryOutput) {
