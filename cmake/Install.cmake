@@ -1,6 +1,7 @@
 # `cmake --install` lays the saver out as a Linux desktop expects. Every destination is relative
 # to the prefix and fixed, because the programs find their data folder from their own place:
 #   bin/ondrelle                        the saver with its /s, /p and /c command line
+#   bin/ondrelle-wl                     the saver in Wayland sessions, started by an idle daemon
 #   libexec/xscreensaver/ondrelle-xss   the display module, where the screen-saver host looks
 #   share/quindle/Ondrelle/             the data folder (logo.dat)
 # so a prefix can be moved as a whole and still runs. Only the lockers' desktop entry names the
@@ -8,13 +9,14 @@
 
 set(QUINDLE_DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
 
-install(TARGETS ondrelle RUNTIME DESTINATION bin)
+install(TARGETS ondrelle ondrelle-wl RUNTIME DESTINATION bin)
 install(TARGETS ondrelle-xss RUNTIME DESTINATION libexec/xscreensaver)
 install(FILES ${QUINDLE_DATA_DIR}/logo.dat DESTINATION share/quindle/Ondrelle)
 
 install(FILES ${QUINDLE_DIST_DIR}/quindle-settings.desktop DESTINATION share/applications)
 install(FILES ${QUINDLE_DIST_DIR}/ondrelle.1 DESTINATION share/man/man1)
-install(FILES ${QUINDLE_DIST_DIR}/ondrelle-xss.6 DESTINATION share/man/man6)
+install(FILES ${QUINDLE_DIST_DIR}/ondrelle-xss.6 ${QUINDLE_DIST_DIR}/ondrelle-wl.6
+        DESTINATION share/man/man6)
 # The host's settings program reads the module's name, command and options from here.
 install(FILES ${QUINDLE_DIST_DIR}/ondrelle-xss.xml DESTINATION share/xscreensaver/config)
 

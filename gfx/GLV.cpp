@@ -5,20 +5,20 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "gfx/GlDiagnostics.h"
-#include "platform/GlContext.h"
 
 namespace gfx {
 ActiveTextureProc glActiveTextureARB = nullptr;
 MultiTexCoord2fProc glMultiTexCoord2fARB = nullptr;
 }  // namespace gfx
 
-void LoadMultitextureEntryPoints() {
-    gfx::glActiveTextureARB = reinterpret_cast<gfx::ActiveTextureProc>(
-        platform::GlContext::GetProcAddress("glActiveTextureARB"));
-    gfx::glMultiTexCoord2fARB = reinterpret_cast<gfx::MultiTexCoord2fProc>(
-        platform::GlContext::GetProcAddress("glMultiTexCoord2fARB"));
+void LoadMultitextureEntryPoints(platform::GlProcLookup lookup) {
+    gfx::glActiveTextureARB =
+        reinterpret_cast<gfx::ActiveTextureProc>(lookup("glActiveTextureARB"));
+    gfx::glMultiTexCoord2fARB =
+        reinterpret_cast<gfx::MultiTexCoord2fProc>(lookup("glMultiTexCoord2fARB"));
 }
 
 platform::PixelFormatDescriptor RequestedPixelFormat(int flags) {
@@ -57,15 +57,8 @@ std::string GlString(GLenum name) {
 
 }  // namespace
 
-GLV::GLV(platform::Control& control, int flags, platform::BackBufferKeeping keeping)
-    : control_(&control), context_(std::make_unique<platform::GlContext>(control)) {
-    // On failure the context owner releases whatever the earlier steps obtained.
-    if (!context_->SetPixelFormat(RequestedPixelFormat(flags), keeping)) {
-        throw std::runtime_error("SetPixelFormat failed");
-    }
-    if (!context_->CreateContext()) {
-        throw std::runtime_error("wglCreateContext failed");
-    }
+GLV::GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surface)
+    : control_(&control), context_(std::move(surface)) {
     if (!context_->MakeCurrent()) {
         throw std::runtime_error("wglMakeCurrent failed");
     }
@@ -84,7 +77,7 @@ GLV::GLV(platform::Control& control, int flags, platform::BackBufferKeeping keep
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    LoadMultitextureEntryPoints();
+    LoadMultitextureEntryPoints(context_->procLookup());
 }
 
 GLV::~GLV() {
@@ -98,6 +91,10 @@ bool GLV::Present() {
     ReportGlErrorsEverySecond();
 #endif
     return context_->SwapBuffers();
+}
+
+bool GLV::MakeCurrent() {
+    return context_->MakeCurrent();
 }
 
 platform::FrameKeeping GLV::frameKeeping() const {

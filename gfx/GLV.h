@@ -3,14 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "base/StringList.h"
 #include "platform/Control.h"
 #include "platform/FrameKeeping.h"
+#include "platform/GlSurface.h"
 #include "platform/PixelFormat.h"
-#include "base/StringList.h"
-
-namespace platform {
-class GlContext;
-}
 
 // The ARB multitexture entry points, looked up by every successful GLV construction. They live
 // in a namespace of their own so they do not collide with the GL headers' prototypes.
@@ -21,9 +18,10 @@ extern ActiveTextureProc glActiveTextureARB;
 extern MultiTexCoord2fProc glMultiTexCoord2fARB;
 }  // namespace gfx
 
-void LoadMultitextureEntryPoints();
+void LoadMultitextureEntryPoints(platform::GlProcLookup lookup);
 
-// One OpenGL context bound to one window control, current for its whole life.
+// One OpenGL context bound to one window control. A view made with the GLX constructor is
+// current for its whole life; views of several windows take turns through MakeCurrent.
 class GLV {
   public:
     // Bit 0 of `flags` asks for double buffering, bit 1 for 8 stencil bits. `keeping` says how
@@ -32,6 +30,9 @@ class GLV {
     // "wglMakeCurrent failed".
     GLV(platform::Control& control, int flags,
         platform::BackBufferKeeping keeping = platform::BackBufferKeepingFromEnvironment());
+    // A view on a surface of any window system, made current here; the control gives its size.
+    // Throws "wglMakeCurrent failed".
+    GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surface);
     ~GLV();
     GLV(const GLV&) = delete;
     GLV& operator=(const GLV&) = delete;
@@ -40,6 +41,9 @@ class GLV {
     // drawn: in the back buffer, or in the canvas when the view draws into one, which is then
     // also what glReadPixels reads.
     bool Present();
+
+    // Makes this view's context the current one, for a thread that draws into several views.
+    bool MakeCurrent();
 
     // How this view keeps its frames.
     platform::FrameKeeping frameKeeping() const;
@@ -58,7 +62,7 @@ class GLV {
     std::string vendor_;
     StringList extensions_;
     platform::Control* control_;
-    std::unique_ptr<platform::GlContext> context_;
+    std::unique_ptr<platform::GlSurface> context_;
     int fieldOfView_ = 50;
     int farPlane_ = 100;
 };

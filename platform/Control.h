@@ -14,7 +14,8 @@ public:
     virtual int ClientWidth() const = 0;
     virtual int ClientHeight() const = 0;
 
-    // The X window id of the control, created on demand.
+    // The X window id of the control, created on demand; 0 for a surface of another window
+    // system.
     virtual unsigned long NativeWindow() = 0;
 
     // Replaces the resize handler; an empty function removes it.

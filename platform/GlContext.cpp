@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/PersistentCanvas.h"
+#include "platform/SavedFrame.h"
 #include "platform/XDisplay.h"
 
 #ifndef GLX_SWAP_METHOD_OML
@@ -41,9 +42,7 @@ struct GlContext::Resources {
     // Where the frame is drawn when the swap does not keep it; owned GL objects of `context`.
     std::unique_ptr<PersistentCanvas> canvas;
     // The last frame, kept in client memory when the swap may discard it.
-    std::vector<unsigned char> savedFrame;
-    int savedWidth = 0;
-    int savedHeight = 0;
+    SavedFrame savedFrame;
 };
 
 namespace {
@@ -243,7 +242,8 @@ bool GlContext::MakeCurrent() {
 
 bool GlContext::MakeCanvas() {
     x_->canvas = PersistentCanvas::Create(std::max(1, control_.ClientWidth()),
-                                          std::max(1, control_.ClientHeight()), x_->canvasFormat);
+                                          std::max(1, control_.ClientHeight()), x_->canvasFormat,
+                                          &GetProcAddress);
     return x_->canvas != nullptr;
 }
 
@@ -294,56 +294,11 @@ bool GlContext::SwapBuffers() {
 }
 
 void GlContext::SaveBackBuffer() {
-    x_->savedWidth = std::max(1, control_.ClientWidth());
-    x_->savedHeight = std::max(1, control_.ClientHeight());
-    x_->savedFrame.resize(size_t(x_->savedWidth) * size_t(x_->savedHeight) * 4);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPushAttrib(GL_PIXEL_MODE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, x_->savedWidth, x_->savedHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                 x_->savedFrame.data());
-    glPopAttrib();
-    glPopClientAttrib();
+    x_->savedFrame.Save(std::max(1, control_.ClientWidth()), std::max(1, control_.ClientHeight()));
 }
 
 void GlContext::RestoreBackBuffer() {
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    // Only the plain copy of the pixels: no test, blend or texture may change them.
-    for (GLenum capability :
-         {GL_DEPTH_TEST, GL_BLEND, GL_TEXTURE_1D, GL_TEXTURE_2D, GL_LIGHTING, GL_FOG, GL_ALPHA_TEST,
-          GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_COLOR_LOGIC_OP, GL_DITHER}) {
-        glDisable(capability);
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glPixelZoom(1.0f, 1.0f);
-    glPixelTransferf(GL_RED_SCALE, 1.0f);
-    glPixelTransferf(GL_GREEN_SCALE, 1.0f);
-    glPixelTransferf(GL_BLUE_SCALE, 1.0f);
-    glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glViewport(0, 0, x_->savedWidth, x_->savedHeight);
-    glDrawBuffer(GL_BACK);
-    glRasterPos2f(-1.0f, -1.0f);
-    glDrawPixels(x_->savedWidth, x_->savedHeight, GL_RGBA, GL_UNSIGNED_BYTE, x_->savedFrame.data());
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glPopAttrib();
-    glPopClientAttrib();
+    x_->savedFrame.Restore();
 }
 
 FrameKeeping GlContext::frameKeeping() const {

@@ -4,6 +4,7 @@
 
 #include "platform/Control.h"
 #include "platform/FrameKeeping.h"
+#include "platform/GlSurface.h"
 #include "platform/PixelFormat.h"
 
 namespace platform {
@@ -15,10 +16,10 @@ namespace platform {
 //
 // Set-up runs in three steps that report failure separately; the destructor releases whatever
 // the steps obtained.
-class GlContext {
+class GlContext : public GlSurface {
   public:
     explicit GlContext(Control& control);
-    ~GlContext();
+    ~GlContext() override;
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
 
@@ -31,23 +32,24 @@ class GlContext {
     bool CreateContext();
     // Makes the context current; the first time, also sets up the canvas when the frame is
     // kept in one.
-    bool MakeCurrent();
+    bool MakeCurrent() override;
 
     // Follows the control's client size, the canvas's too.
-    void Resize(int width, int height);
+    void Resize(int width, int height) override;
 
     // Shows the finished frame; the first call maps the child window. The frame stays under
     // the next one, in the back buffer or in the canvas.
-    bool SwapBuffers();
+    bool SwapBuffers() override;
 
     // How frames are kept, known once the context is current.
-    FrameKeeping frameKeeping() const;
+    FrameKeeping frameKeeping() const override;
 
     // Whether the chosen configuration's swap itself keeps the back buffer.
     bool SwapKeepsBackBuffer() const;
 
-    using Proc = void (*)();
+    using Proc = GlProc;
     static Proc GetProcAddress(const char* name);
+    GlProcLookup procLookup() const override { return &GetProcAddress; }
 
   private:
     struct Resources;

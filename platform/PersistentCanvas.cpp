@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/GlContext.h"
-
 namespace platform {
 
 // The entry points of framebuffer objects and blits: the core names from OpenGL 3.0 and
@@ -54,14 +52,14 @@ int GlMajorVersion() {
 }
 
 template <typename Proc>
-bool Load(Proc& proc, const std::string& name) {
-    proc = reinterpret_cast<Proc>(GlContext::GetProcAddress(name.c_str()));
+bool Load(Proc& proc, const std::string& name, GlProcLookup lookup) {
+    proc = reinterpret_cast<Proc>(lookup(name.c_str()));
     return proc != nullptr;
 }
 
 // The driver's entry points, or null when it has no framebuffer objects that can blit. The
 // look-up returns an address for any name, so the version and the extension list decide.
-std::unique_ptr<PersistentCanvas::Functions> LoadFunctions() {
+std::unique_ptr<PersistentCanvas::Functions> LoadFunctions(GlProcLookup lookup) {
     std::string suffix;
     if (GlMajorVersion() >= 3 || HasGlExtension("GL_ARB_framebuffer_object")) {
         suffix = "";
@@ -72,17 +70,18 @@ std::unique_ptr<PersistentCanvas::Functions> LoadFunctions() {
         return nullptr;
     }
     auto gl = std::make_unique<PersistentCanvas::Functions>();
-    const bool all = Load(gl->GenFramebuffers, "glGenFramebuffers" + suffix) &&
-                     Load(gl->DeleteFramebuffers, "glDeleteFramebuffers" + suffix) &&
-                     Load(gl->BindFramebuffer, "glBindFramebuffer" + suffix) &&
-                     Load(gl->FramebufferTexture2D, "glFramebufferTexture2D" + suffix) &&
-                     Load(gl->GenRenderbuffers, "glGenRenderbuffers" + suffix) &&
-                     Load(gl->DeleteRenderbuffers, "glDeleteRenderbuffers" + suffix) &&
-                     Load(gl->BindRenderbuffer, "glBindRenderbuffer" + suffix) &&
-                     Load(gl->RenderbufferStorage, "glRenderbufferStorage" + suffix) &&
-                     Load(gl->FramebufferRenderbuffer, "glFramebufferRenderbuffer" + suffix) &&
-                     Load(gl->CheckFramebufferStatus, "glCheckFramebufferStatus" + suffix) &&
-                     Load(gl->BlitFramebuffer, "glBlitFramebuffer" + suffix);
+    const bool all =
+        Load(gl->GenFramebuffers, "glGenFramebuffers" + suffix, lookup) &&
+        Load(gl->DeleteFramebuffers, "glDeleteFramebuffers" + suffix, lookup) &&
+        Load(gl->BindFramebuffer, "glBindFramebuffer" + suffix, lookup) &&
+        Load(gl->FramebufferTexture2D, "glFramebufferTexture2D" + suffix, lookup) &&
+        Load(gl->GenRenderbuffers, "glGenRenderbuffers" + suffix, lookup) &&
+        Load(gl->DeleteRenderbuffers, "glDeleteRenderbuffers" + suffix, lookup) &&
+        Load(gl->BindRenderbuffer, "glBindRenderbuffer" + suffix, lookup) &&
+        Load(gl->RenderbufferStorage, "glRenderbufferStorage" + suffix, lookup) &&
+        Load(gl->FramebufferRenderbuffer, "glFramebufferRenderbuffer" + suffix, lookup) &&
+        Load(gl->CheckFramebufferStatus, "glCheckFramebufferStatus" + suffix, lookup) &&
+        Load(gl->BlitFramebuffer, "glBlitFramebuffer" + suffix, lookup);
     if (!all) {
         return nullptr;
     }
@@ -90,7 +89,7 @@ std::unique_ptr<PersistentCanvas::Functions> LoadFunctions() {
     // GL_ARB_framebuffer_no_attachments; desktop contexts do not dispatch the MESA-suffixed one.
     if (HasGlExtension("GL_MESA_framebuffer_flip_y") &&
         HasGlExtension("GL_ARB_framebuffer_no_attachments")) {
-        Load(gl->FramebufferParameteri, "glFramebufferParameteri");
+        Load(gl->FramebufferParameteri, "glFramebufferParameteri", lookup);
     }
     return gl;
 }
@@ -116,8 +115,9 @@ std::vector<GLenum> DepthFormats(const CanvasFormat& format) {
 }  // namespace
 
 std::unique_ptr<PersistentCanvas> PersistentCanvas::Create(int width, int height,
-                                                           const CanvasFormat& format) {
-    std::unique_ptr<Functions> gl = LoadFunctions();
+                                                           const CanvasFormat& format,
+                                                           GlProcLookup lookup) {
+    std::unique_ptr<Functions> gl = LoadFunctions(lookup);
     if (gl == nullptr) {
         return nullptr;
     }

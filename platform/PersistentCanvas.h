@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/GlSurface.h"
+
 namespace platform {
 
 // What the canvas must hold to stand in for the window's back buffer: the same kinds of
@@ -21,10 +23,12 @@ struct CanvasFormat {
 // Every operation, destruction included, needs the context it was made in to be current.
 class PersistentCanvas {
   public:
-    // Creates a cleared canvas in the current context and binds it. Null when the context has
-    // no framebuffer objects with blits, or when the driver cannot render to the format.
+    // Creates a cleared canvas in the current context and binds it; `lookup` finds the
+    // context's entry points. Null when the context has no framebuffer objects with blits, or
+    // when the driver cannot render to the format.
     static std::unique_ptr<PersistentCanvas> Create(int width, int height,
-                                                    const CanvasFormat& format);
+                                                    const CanvasFormat& format,
+                                                    GlProcLookup lookup);
     ~PersistentCanvas();
     PersistentCanvas(const PersistentCanvas&) = delete;
     PersistentCanvas& operator=(const PersistentCanvas&) = delete;

@@ -54,11 +54,13 @@ TEST(Install, ARelocatedPrefixRunsTheModuleWithItsIntro) {
               0);
 
     EXPECT_TRUE(IsFile(moved + "/bin/ondrelle", true));
+    EXPECT_TRUE(IsFile(moved + "/bin/ondrelle-wl", true));
     EXPECT_TRUE(IsFile(moved + "/libexec/xscreensaver/ondrelle-xss", true));
     EXPECT_TRUE(IsFile(moved + "/share/quindle/Ondrelle/logo.dat"));
     EXPECT_TRUE(IsFile(moved + "/share/applications/quindle-settings.desktop"));
     EXPECT_TRUE(IsFile(moved + "/share/man/man1/ondrelle.1"));
     EXPECT_TRUE(IsFile(moved + "/share/man/man6/ondrelle-xss.6"));
+    EXPECT_TRUE(IsFile(moved + "/share/man/man6/ondrelle-wl.6"));
     EXPECT_TRUE(IsFile(moved + "/share/xscreensaver/config/ondrelle-xss.xml"));
     EXPECT_TRUE(IsFile(moved + "/share/applications/screensavers/ondrelle.desktop"));
     for (int size : kAppIconSizes) {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <EGL/egl.h>
+
+#include <memory>
+
+#include "platform/FrameKeeping.h"
+#include "platform/GlSurface.h"
+#include "platform/PersistentCanvas.h"
+#include "platform/SavedFrame.h"
+
+struct wl_display;
+struct wl_surface;
+struct wl_egl_window;
+
+namespace platform {
+
+// EGL on the compositor's connection (one per run), with the configuration every saver surface uses: an opaque
+// window format (an alpha channel would let the desktop show through the picture) with a depth
+// buffer, for desktop OpenGL.
+class EglDisplay {
+  public:
+    // Throws std::runtime_error with one line when EGL cannot serve the connection.
+    explicit EglDisplay(wl_display* display);
+    ~EglDisplay();
+    EglDisplay(const EglDisplay&) = delete;
+    EglDisplay& operator=(const EglDisplay&) = delete;
+
+    EGLDisplay display() const { return display_; }
+    EGLConfig config() const { return config_; }
+    const CanvasFormat& canvasFormat() const { return canvasFormat_; }
+
+  private:
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLConfig config_ = nullptr;
+    CanvasFormat canvasFormat_;
+};
+
+// A desktop OpenGL context (compatibility profile, for immediate mode) drawing into one
+// wl_surface. No EGL configuration keeps the back buffer across a swap here, so frames stay
+// under the next one in the canvas (or, when asked or without framebuffer objects, are saved
+// and drawn back). Buffer swaps never wait for the compositor: the saver paces itself, and a
+// surface the compositor stops showing must not stall the others.
+class EglWindow : public GlSurface {
+  public:
+    // Throws std::runtime_error with one line when the context or surface cannot be made.
+    EglWindow(const EglDisplay& egl, wl_surface* surface, int width, int height,
+              BackBufferKeeping keeping);
+    ~EglWindow() override;
+    EglWindow(const EglWindow&) = delete;
+    EglWindow& operator=(const EglWindow&) = delete;
+
+    bool MakeCurrent() override;
+    void Resize(int width, int height) override;
+    bool SwapBuffers() override;
+    FrameKeeping frameKeeping() const override { return keeping_; }
+    GlProcLookup procLookup() const override;
+
+  private:
+    const EglDisplay& egl_;
+    wl_egl_window* window_ = nullptr;
+    EGLSurface surface_ = EGL_NO_SURFACE;
+    EGLContext context_ = EGL_NO_CONTEXT;
+    int width_;
+    int height_;
+    BackBufferKeeping asked_;
+    bool keepingDecided_ = false;
+    FrameKeeping keeping_ = FrameKeeping::SaveAndRestore;
+    std::unique_ptr<PersistentCanvas> canvas_;
+    SavedFrame savedFrame_;
+};
+
+}  // namespace platform

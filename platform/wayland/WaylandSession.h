@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Control.h"
+#include "platform/FrameKeeping.h"
+#include "platform/GlSurface.h"
+
+namespace platform {
+
+// What the user did that a saver ends on.
+enum class SessionInput { Key, Button, Motion };
+
+// The saver's surface on one output: an overlay that covers the whole output above every window
+// and panel and takes the keyboard (or a full-screen window on the output where the compositor
+// has no layer shell). Its client size is the output's size in pixels.
+class OutputSurface : public Control {
+  public:
+    // The output's name as the compositor gives it ("HEADLESS-1"), or "output N" before it has.
+    virtual const std::string& outputName() const = 0;
+
+    // An OpenGL context (desktop OpenGL, compatibility profile) that draws into this surface.
+    // The surface must outlive it. Throws std::runtime_error with one line when EGL cannot make
+    // one.
+    virtual std::unique_ptr<GlSurface> MakeGlSurface(BackBufferKeeping keeping) = 0;
+
+    // Hands a new size from the compositor to the resize handler; call it with the surface's
+    // context current. Nothing when the size has not changed.
+    virtual void ApplyResize() = 0;
+};
+
+// A connection to the Wayland compositor of this session (WAYLAND_DISPLAY), following its
+// outputs as they come and go, with a saver surface on each, and the input of its seats.
+class WaylandSession {
+  public:
+    // Throws std::runtime_error with one line when there is no compositor, it offers no way
+    // to show a surface over a whole output, or EGL does not work with it.
+    static std::unique_ptr<WaylandSession> Connect();
+    ~WaylandSession();
+    WaylandSession(const WaylandSession&) = delete;
+    WaylandSession& operator=(const WaylandSession&) = delete;
+
+    // Whether the surfaces are layer-shell overlays (else full-screen windows).
+    bool UsesLayerShell() const;
+
+    // Called, during Dispatch, for every key press, button press, scroll and pointer motion
+    // that reaches a saver surface.
+    void SetInputHandler(std::function<void(SessionInput)> handler);
+
+    // Sends what is queued, waits up to `timeoutMilliseconds` for the compositor (a signal cuts
+    // the wait short) and handles its events. False, with the reason in `why`, when the
+    // connection is lost or the compositor reported an error.
+    bool Dispatch(int timeoutMilliseconds, std::string& why);
+
+    // Surfaces that the compositor has sized since the last call, ready to draw into.
+    std::vector<OutputSurface*> TakeShown();
+
+    // Surfaces whose output went away (or that the compositor closed) since the last call.
+    // Their owners release what draws into them; DropGone then destroys them.
+    std::vector<OutputSurface*> TakeGone();
+    void DropGone();
+
+    struct State;
+
+  private:
+    explicit WaylandSession(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,250 @@
+#include "shell/wayland/WaylandRun.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+#include "gfx/GLV.h"
+#include "platform/Clock.h"
+#include "platform/RunningInstance.h"
+#include "platform/Signals.h"
+#include "platform/wayland/WaylandSession.h"
+#include "saver/SaverModule.h"
+#include "shell/DataFolder.h"
+#include "shell/FrameLoop.h"
+#include "shell/ModuleTurns.h"
+#include "shell/Requirements.h"
+#include "shell/ShellState.h"
+#include "shell/host/FramePacer.h"
+#include "shell/host/FrameRate.h"
+#include "shell/host/HostRequirements.h"
+
+namespace {
+
+// The longest wait for the compositor between two looks at the signal flag and the input.
+constexpr int kLongestWaitMilliseconds = 100;
+
+// How long `--stop` waits for the saver to take its surfaces down.
+constexpr int kStopTimeoutMilliseconds = 5000;
+
+// The record of the running saver, one per user and Wayland session. A session named by an
+// absolute socket path keys the record by that path.
+std::string InstanceName() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const std::string session = display != nullptr && *display != '\0' ? display : "wayland-0";
+    return "ondrelle-wl@" + platform::FileNameKey(session);
+}
+
+InputEvent EventOf(platform::SessionInput input) {
+    switch (input) {
+        case platform::SessionInput::Key:
+            return InputEvent::KeyDown;
+        case platform::SessionInput::Button:
+            return InputEvent::MouseDown;
+        case platform::SessionInput::Motion:
+            break;
+    }
+    return InputEvent::MouseMove;
+}
+
+// One output's run: a module instance drawing the intro and then the effect through a view on
+// the output's surface.
+class OutputRun {
+  public:
+    OutputRun(platform::OutputSurface& surface, std::unique_ptr<SaverModule> module)
+        : surface_(surface), module_(std::move(module)) {
+        state_.saverMode = 1;
+        state_.glView = std::make_unique<GLV>(
+            surface_, surface_.MakeGlSurface(platform::BackBufferKeepingFromEnvironment()));
+        const std::string missing =
+            MissingGlFeature(EffectiveRequirements(*module_), ReadGlLimits(*state_.glView));
+        if (!missing.empty()) {
+            throw std::runtime_error(missing + ", which the intro needs");
+        }
+        module_->CreateSaver(*state_.glView, nullptr, 0);
+        state_.saver = module_.get();
+        turns_ = std::make_unique<ModuleTurns>(*module_, *state_.glView);
+    }
+
+    // The effect goes before the view it draws into, with the view's context current.
+    ~OutputRun() {
+        if (state_.glView != nullptr) {
+            state_.glView->MakeCurrent();
+        }
+        ReleaseSaver(state_);
+        turns_.reset();
+        state_.glView.reset();
+    }
+
+    OutputRun(const OutputRun&) = delete;
+    OutputRun& operator=(const OutputRun&) = delete;
+
+    const platform::OutputSurface& surface() const { return surface_; }
+
+    void Frame() {
+        if (!state_.glView->MakeCurrent()) {
+            return;
+        }
+        surface_.ApplyResize();
+        try {
+            SaverIdleTurn(state_, *turns_);
+        } catch (const std::exception& introError) {
+            // The turn has already given up the intro; the effect follows next turn.
+            ReportWaylandError(surface_.outputName() + ": the intro cannot start: " +
+                               introError.what() + "; showing the effect without it");
+        }
+    }
+
+  private:
+    platform::OutputSurface& surface_;
+    std::unique_ptr<SaverModule> module_;
+    ShellState state_;
+    std::unique_ptr<ModuleTurns> turns_;
+};
+
+class WaylandSaver {
+  public:
+    WaylandSaver(platform::WaylandSession& session, const ModuleFactory& makeModule)
+        : session_(session), makeModule_(makeModule) {
+        exitRules_.saverMode = 1;
+        session_.SetInputHandler([this](platform::SessionInput input) {
+            if (InputClosesWindow(exitRules_, EventOf(input))) {
+                inputEnded_ = true;
+            }
+        });
+    }
+
+    ~WaylandSaver() {
+        // Each output's effect and view go before the session that holds the surfaces.
+        runs_.clear();
+        session_.SetInputHandler({});
+    }
+
+    bool inputEnded() const { return inputEnded_; }
+
+    // Lets the runs of outputs that went away go, and starts one on each new output.
+    void FollowOutputs() {
+        const std::vector<platform::OutputSurface*> gone = session_.TakeGone();
+        for (platform::OutputSurface* surface : gone) {
+            runs_.erase(std::remove_if(runs_.begin(), runs_.end(),
+                                       [surface](const std::unique_ptr<OutputRun>& run) {
+                                           return &run->surface() == surface;
+                                       }),
+                        runs_.end());
+        }
+        if (!gone.empty()) {
+            session_.DropGone();
+        }
+        for (platform::OutputSurface* surface : session_.TakeShown()) {
+            runs_.push_back(std::make_unique<OutputRun>(*surface, makeModule_()));
+        }
+    }
+
+    // One frame on every output; false when there is none to draw on.
+    bool Frame() {
+        for (const auto& run : runs_) {
+            run->Frame();
+        }
+        return !runs_.empty();
+    }
+
+  private:
+    platform::WaylandSession& session_;
+    const ModuleFactory& makeModule_;
+    ShellState exitRules_;
+    bool inputEnded_ = false;
+    std::vector<std::unique_ptr<OutputRun>> runs_;
+};
+
+}  // namespace
+
+void ReportWaylandError(const std::string& message) {
+    std::fprintf(stderr, "ondrelle-wl: %s\n", message.c_str());
+}
+
+int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
+    std::unique_ptr<platform::WaylandSession> session;
+    try {
+        session = platform::WaylandSession::Connect();
+    } catch (const std::exception& failure) {
+        ReportWaylandError(failure.what());
+        return 1;
+    }
+    platform::RunningInstance record(InstanceName());
+    switch (record.outcome()) {
+        case platform::RunningInstance::Outcome::Registered:
+            break;
+        case platform::RunningInstance::Outcome::AlreadyRunning:
+            ReportWaylandError("a saver already runs in this Wayland session");
+            return 1;
+        case platform::RunningInstance::Outcome::Failed:
+            ReportWaylandError("running without a record for --stop: " + record.why());
+            break;
+    }
+    // Without the data folder the intro reports its missing file, and the effect runs.
+    EnterDataFolder(makeModule()->SaverName());
+
+    int status = 0;
+    try {
+        WaylandSaver saver(*session, makeModule);
+        FramePacer pacer(options.frameDelayMicroseconds);
+        FrameRateMeter meter(platform::TickCount());
+        std::string why;
+        while (!platform::TerminationRequested() && !saver.inputEnded()) {
+            saver.FollowOutputs();
+            // Events are handled while waiting for the frame's start, and at least once a frame.
+            const uint64_t start = pacer.NextStart(platform::MonotonicMicroseconds());
+            bool connected = true;
+            for (;;) {
+                const uint64_t now = platform::MonotonicMicroseconds();
+                const int wait = now >= start ? 0
+                                              : int(std::min<uint64_t>((start - now + 999) / 1000,
+                                                                       kLongestWaitMilliseconds));
+                connected = session->Dispatch(wait, why);
+                if (!connected || wait == 0 || platform::TerminationRequested() ||
+                    saver.inputEnded()) {
+                    break;
+                }
+            }
+            if (!connected) {
+                ReportWaylandError(why);
+                status = 1;
+                break;
+            }
+            if (platform::TerminationRequested() || saver.inputEnded()) {
+                break;
+            }
+            saver.FollowOutputs();
+            const bool drawn = saver.Frame();
+            if (options.showFps && drawn && meter.AddFrame(platform::TickCount())) {
+                ReportWaylandError(FrameRateText(meter.FramesPerSecond()));
+            }
+        }
+    } catch (const std::exception& failure) {
+        ReportWaylandError(failure.what());
+        status = 1;
+    }
+    session.reset();
+    return status;
+}
+
+int StopWaylandSaver() {
+    std::string why;
+    switch (platform::StopRunningInstance(InstanceName(), kStopTimeoutMilliseconds, why)) {
+        case platform::StopOutcome::Stopped:
+            return 0;
+        case platform::StopOutcome::NoneRunning:
+            ReportWaylandError("no saver runs in this Wayland session");
+            return 1;
+        case platform::StopOutcome::StillRunning:
+            ReportWaylandError("the saver of this Wayland session did not end within 5 s");
+            return 1;
+        case platform::StopOutcome::Failed:
+            break;
+    }
+    ReportWaylandError("cannot stop the saver: " + why);
+    return 1;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/wayland/WaylandOptions.h"
+
+class SaverModule;
+
+// Makes one module instance; each output runs its own.
+using ModuleFactory = std::function<std::unique_ptr<SaverModule>()>;
+
+// Runs the intro and then the effect on an overlay over every output of the Wayland session,
+// each output with its own module instance, view and canvas, following outputs as they come and
+// go. Ends on a key or button press, a scroll or sustained pointer motion, a termination signal
+// or `--stop`. Never changes the display mode. Returns the exit status: 0 after a normal end;
+// 1, with one line on standard error, when the run cannot start or the compositor goes away.
+int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options);
+
+// Ends the saver that runs in this Wayland session and waits for it to go. Returns the exit
+// status: 0 once it has ended; 1, with one line, when none runs or it did not end.
+int StopWaylandSaver();
+
+// Writes "ondrelle-wl: " and the message as one line on standard error.
+void ReportWaylandError(const std::string& message);

@@ -1,0 +1,209 @@
+// The Wayland saver in a real, headless sway session started by tools/with-sway with two
+// outputs of 320 x 240: what every output shows, and each way the run ends.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Process.h"
+#include "SessionSupport.h"
+
+namespace {
+
+using namespace wayland_test;
+using testing_support::Process;
+
+const std::string kProgram = std::string(QUINDLE_BIN_DIR) + "/ondrelle-wl";
+
+class WaylandSaver : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "run me under tools/with-sway";
+        outputs_ = OutputNames();
+        ASSERT_EQ(outputs_.size(), 2u);
+        // Nothing of an earlier run is left on any output.
+        for (const std::string& output : outputs_) {
+            ASSERT_TRUE(WaitFor([&] { return IsFlat(Grab(output)); }, 5s)) << output;
+        }
+    }
+
+    static std::unique_ptr<Process> Start(const std::vector<std::string>& arguments = {},
+                                          const std::string& program = kProgram) {
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return std::make_unique<Process>(argv, std::map<std::string, std::string>{});
+    }
+
+    // Every output shows what `looks` accepts.
+    bool EveryOutput(bool (*looks)(const Picture&)) const {
+        return std::all_of(outputs_.begin(), outputs_.end(),
+                           [looks](const std::string& output) { return looks(Grab(output)); });
+    }
+
+    std::vector<std::string> outputs_;
+};
+
+TEST_F(WaylandSaver, ShowsTheIntroOnEveryOutput) {
+    auto saver = Start();
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
+    // The surface has the output's whole size, not a window's.
+    for (const std::string& output : outputs_) {
+        const Picture picture = Grab(output);
+        EXPECT_EQ(picture.width, 320) << output;
+        EXPECT_EQ(picture.height, 240) << output;
+    }
+    saver->Signal(SIGTERM);
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
+    EXPECT_EQ(saver->StandardError(), "");
+}
+
+// A copy of the program without its data folder skips the intro (and says so once per output)
+// and shows the effect at once; its trails build up over frames, in the canvas.
+TEST_F(WaylandSaver, ShowsTheEffectOnEveryOutput) {
+    testing_support::TempFolder folder;
+    const std::string copy = folder.path() + "/ondrelle-wl";
+    ASSERT_EQ(RunCommand("cp '" + kProgram + "' '" + copy + "'"), 0);
+    auto saver = Start({}, copy);
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeEffect); })) << saver->StandardError();
+    // Two pictures a moment apart differ: the effect goes on.
+    const Picture before = Grab(outputs_[0]);
+    usleep(300000);
+    EXPECT_NE(Grab(outputs_[0]).rgb, before.rgb);
+    saver->Signal(SIGINT);
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
+    const std::string errors = saver->StandardError();
+    for (const std::string& output : outputs_) {
+        EXPECT_NE(errors.find("ondrelle-wl: " + output +
+                              ": the intro cannot start: Cannot open file logo.dat; showing "
+                              "the effect without it\n"),
+                  std::string::npos)
+            << errors;
+    }
+}
+
+TEST_F(WaylandSaver, AKeyEndsTheRunAndTakesEverySurfaceAway) {
+    auto saver = Start();
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
+    // The virtual keyboard joins the seat first; the key follows half a second later.
+    EXPECT_EQ(RunCommand("wtype -s 500 a"), 0);
+    EXPECT_EQ(saver->WaitForExit(5s), 0) << saver->StandardError();
+    EXPECT_EQ(saver->StandardError(), "");
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(IsFlat); }, 5s));
+}
+
+TEST_F(WaylandSaver, StopEndsTheSaverOfTheSessionAndOnlyOneRuns) {
+    auto saver = Start();
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
+
+    auto second = Start();
+    EXPECT_EQ(second->WaitForExit(10s), 1);
+    EXPECT_EQ(second->StandardError(),
+              "ondrelle-wl: a saver already runs in this Wayland session\n");
+
+    auto stop = Start({"--stop"});
+    EXPECT_EQ(stop->WaitForExit(10s), 0) << stop->StandardError();
+    // The stop returns once the saver's surfaces have gone, so a locker started next is never
+    // below them; the process itself ends a moment later.
+    EXPECT_TRUE(EveryOutput(IsFlat));
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
+
+    auto again = Start({"--stop"});
+    EXPECT_EQ(again->WaitForExit(10s), 1);
+    EXPECT_EQ(again->StandardError(), "ondrelle-wl: no saver runs in this Wayland session\n");
+}
+
+// Needs sway's x11 backend, whose outputs can be unplugged (by closing their windows).
+TEST_F(WaylandSaver, FollowsOutputsThatComeAndGo) {
+    auto saver = Start();
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
+
+    ASSERT_EQ(RunCommand("swaymsg -q create_output"), 0);
+    std::string added;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& name : OutputNames()) {
+            if (std::find(outputs_.begin(), outputs_.end(), name) == outputs_.end()) {
+                added = name;
+            }
+        }
+        return !added.empty();
+    }));
+    // The new output gets a surface of its own, with its own intro.
+    EXPECT_TRUE(WaitFor([&] { return LooksLikeIntro(Grab(added)); })) << added;
+
+    ASSERT_TRUE(CloseNewestOutputWindow());
+    ASSERT_TRUE(WaitFor([&] { return OutputNames() == outputs_; }));
+    // The others go on drawing, and the saver has lost nothing to say.
+    usleep(500000);
+    ASSERT_TRUE(saver->Running()) << saver->StandardError();
+    const Picture before = Grab(outputs_[1]);
+    usleep(300000);
+    const Picture after = Grab(outputs_[1]);
+    EXPECT_FALSE(IsFlat(after));
+    EXPECT_NE(after.rgb, before.rgb);
+
+    saver->Signal(SIGHUP);
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
+    EXPECT_EQ(saver->StandardError(), "");
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(IsFlat); }, 5s));
+}
+
+// An output whose scale goes up mid-run gets a buffer of its full resolution, not one of its
+// size in the compositor's units, doubled.
+TEST_F(WaylandSaver, AScaledOutputKeepsItsFullResolution) {
+    auto saver = Start();
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
+    const std::string& scaled = outputs_[1];
+    ASSERT_EQ(RunCommand("swaymsg -q output '" + scaled + "' scale 2"), 0);
+    usleep(500000);
+    const Picture picture = Grab(scaled);
+    EXPECT_EQ(picture.width, 320);
+    EXPECT_TRUE(LooksLikeIntro(picture));
+    EXPECT_LT(DoubledShare(picture), 0.5);
+    EXPECT_EQ(RunCommand("swaymsg -q output '" + scaled + "' scale 1"), 0);
+    saver->Signal(SIGTERM);
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
+    EXPECT_EQ(saver->StandardError(), "");
+}
+
+// The README's idle recipe with a short timeout: swayidle starts the saver once the session has
+// been idle, and a key ends it (swayidle's resume command then finds nothing left to stop).
+TEST_F(WaylandSaver, TheIdleDaemonStartsTheSaver) {
+    auto idle = std::make_unique<Process>(
+        std::vector<std::string>{"/usr/bin/swayidle", "-w", "timeout", "2", "'" + kProgram + "'",
+                                 "resume", "'" + kProgram + "' --stop"},
+        std::map<std::string, std::string>{});
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << idle->StandardError();
+    EXPECT_EQ(RunCommand("wtype -s 500 a"), 0);
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(IsFlat); }, 5s));
+    // Idle again, the daemon would start the saver anew: stop both.
+    idle->Signal(SIGTERM);
+    idle->WaitForExit(5s);
+    RunCommand("'" + kProgram + "' --stop 2>/dev/null");
+}
+
+// The lock command of the README's recipe stops the saver before the locker starts, so the
+// locker's picture, not ours, covers every output.
+TEST_F(WaylandSaver, TheLockRecipeShowsTheLockerOnEveryOutput) {
+    auto saver = Start();
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
+
+    auto locker = std::make_unique<Process>(
+        std::vector<std::string>{"/bin/sh", "-c",
+                                 "'" + kProgram + "' --stop; exec swaylock -c 00ff00"},
+        std::map<std::string, std::string>{});
+    EXPECT_TRUE(WaitFor([&] {
+        return EveryOutput([](const Picture& picture) { return IsAll(picture, 0x00ff00); });
+    })) << locker->StandardError();
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
+
+    locker->Signal(SIGKILL);
+    locker->WaitForExit(5s);
+}
+
+}  // namespace
