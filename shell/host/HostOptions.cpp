@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <stdexcept>
 
-namespace {
-
-// "--name" and "-name" are the same option.
 std::string OptionName(const std::string& argument) {
     if (argument.size() > 2 && argument[0] == '-' && argument[1] == '-') {
         return argument.substr(2);
@@ -16,8 +13,6 @@ std::string OptionName(const std::string& argument) {
     }
     return "";
 }
-
-}  // namespace
 
 unsigned long ParseWindowId(const std::string& text) {
     const std::invalid_argument bad("\"" + text + "\" is not a window id");

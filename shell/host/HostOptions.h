@@ -38,6 +38,9 @@ struct HostOptions {
 HostOptions ParseHostArguments(const std::vector<std::string>& arguments,
                                const char* environmentWindow);
 
+// The option an argument names: "--name" and "-name" both give "name"; anything else "".
+std::string OptionName(const std::string& argument);
+
 // An X window id in decimal or, with "0x", in hexadecimal. Throws std::invalid_argument unless
 // the whole text is such a number between 1 and 0xFFFFFFFF.
 unsigned long ParseWindowId(const std::string& text);

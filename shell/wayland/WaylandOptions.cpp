@@ -2,21 +2,6 @@
 
 #include <stdexcept>
 
-namespace {
-
-// "--name" and "-name" are the same option.
-std::string OptionName(const std::string& argument) {
-    if (argument.size() > 2 && argument[0] == '-' && argument[1] == '-') {
-        return argument.substr(2);
-    }
-    if (argument.size() > 1 && argument[0] == '-') {
-        return argument.substr(1);
-    }
-    return "";
-}
-
-}  // namespace
-
 WaylandOptions ParseWaylandArguments(const std::vector<std::string>& arguments) {
     WaylandOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
