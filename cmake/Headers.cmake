@@ -35,3 +35,16 @@ function(quindle_headers target folder)
         target_include_directories(${target} PUBLIC ${root})
     endif()
 endfunction()
+
+# For a library made of file pairs named in ARGN: sets <prefix>_SOURCES to each NAME.cpp of the
+# calling folder and <prefix>_HEADERS to each NAME.h.
+function(quindle_file_pairs prefix)
+    set(sources)
+    set(headers)
+    foreach(name ${ARGN})
+        list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+        list(APPEND headers ${name}.h)
+    endforeach()
+    set(${prefix}_SOURCES ${sources} PARENT_SCOPE)
+    set(${prefix}_HEADERS ${headers} PARENT_SCOPE)
+endfunction()
