@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace testing_support {
 
@@ -132,51 +133,56 @@ std::string XClient::ClassOf(Window window) {
     return text;
 }
 
-std::string XClient::WindowType(Window window) {
+namespace {
+
+// A window property's 32-bit items, read in one request (Xlib hands them over as longs).
+std::vector<unsigned long> LongProperty(Display* display, Window window, const char* name,
+                                        long maxItems, Atom requestedType) {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), 0,
-                           1, False, XA_ATOM, &type, &format, &count, &after, &data) != Success ||
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, maxItems, False,
+                           requestedType, &type, &format, &count, &after, &data) != Success ||
         data == nullptr) {
-        return "";
+        return {};
     }
+    std::vector<unsigned long> items;
+    if (format == 32) {
+        const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    XFree(data);
+    return items;
+}
+
+}  // namespace
+
+std::string XClient::WindowType(Window window) {
+    const std::vector<unsigned long> types =
+        LongProperty(display_, window, "_NET_WM_WINDOW_TYPE", 1, XA_ATOM);
     std::string name;
-    if (count > 0 && format == 32) {
-        if (char* atomName =
-                XGetAtomName(display_, Atom(*reinterpret_cast<unsigned long*>(data)))) {
+    if (!types.empty()) {
+        if (char* atomName = XGetAtomName(display_, Atom(types[0]))) {
             name = atomName;
             XFree(atomName);
         }
     }
-    XFree(data);
     return name;
 }
 
 std::string XClient::IconSizes(Window window) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), 0,
-                           1 << 20, False, AnyPropertyType, &type, &format, &count, &after,
-                           &data) != Success ||
-        data == nullptr) {
-        return "";
-    }
-    // Format 32 arrives as longs: width, height, then width × height pixels, size after size.
-    const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+    // Width, height, then width × height pixels, size after size.
+    const std::vector<unsigned long> values =
+        LongProperty(display_, window, "_NET_WM_ICON", 1 << 20, AnyPropertyType);
     std::string sizes;
-    for (unsigned long i = 0; i + 2 <= count;) {
+    for (size_t i = 0; i + 2 <= values.size();) {
         const unsigned long width = values[i];
         const unsigned long height = values[i + 1];
         sizes += (sizes.empty() ? "" : " ") + std::to_string(width) + "x" + std::to_string(height);
         i += 2 + width * height;
     }
-    XFree(data);
     return sizes;
 }
 
