@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "Process.h"
 
@@ -94,12 +95,20 @@ class PlainDesktop {
     Display* display_;
 };
 
+// One saver run ("/s") of `module` from its set-up to its teardown, reading the desktop through
+// `capture`.
+void RunSaverToItsEnd(shell_test::TestModule& module,
+                      MainWindow::DesktopCapture capture = MainWindow::DefaultDesktopCapture()) {
+    platform::Application application;
+    const char* const argv[] = {"ondrelle", "/s"};
+    MainWindow window(application, module, 2, argv, std::move(capture));
+}
+
 TEST(Screenshot, SaverModeHandsTheDesktopOnlyToAModuleThatWantsIt) {
     ASSERT_TRUE(testing_support::GlWindow::DisplayReady());
     testing_support::TestFolder folder;
     testing_support::ScopedEnv settingsDir("QUINDLE_SETTINGS_DIR", folder.path());
     const PlainDesktop desktop(0x3366cc);
-    const char* const argv[] = {"ondrelle", "/s"};
 
     for (bool wants : {true, false}) {
         SCOPED_TRACE(wants ? "a module that wants a screenshot" : "a module that wants none");
@@ -112,10 +121,7 @@ TEST(Screenshot, SaverModeHandsTheDesktopOnlyToAModuleThatWantsIt) {
             ++captures;
             return MainWindow::DefaultDesktopCapture()();
         };
-        {
-            platform::Application application;
-            MainWindow window(application, module, 2, argv, counted);
-        }
+        RunSaverToItsEnd(module, counted);
         ASSERT_TRUE(module.saverCreated) << "the qualification failed";
         EXPECT_EQ(captures, wants ? 1 : 0);
         if (!wants) {
@@ -198,11 +204,7 @@ TEST(Screenshot, APatternedDesktopArrivesStretchedOverTheUpperPart) {
     const PatternedDesktop desktop;
     shell_test::TestModule module;
     module.wantsScreenshot = true;
-    {
-        platform::Application application;
-        const char* const argv[] = {"ondrelle", "/s"};
-        MainWindow window(application, module, 2, argv);
-    }
+    RunSaverToItsEnd(module);
     ASSERT_TRUE(module.screenshot.has_value());
     const Bitmap& shot = *module.screenshot;
     ASSERT_EQ(shot.width, 1024);
@@ -287,11 +289,7 @@ TEST(Screenshot, AScreenThatCannotBeReadLeavesTheModuleWithoutAPicture) {
     testing_support::ScopedEnv noWaiting("QUINDLE_MESSAGE_TIMEOUT_MS", std::string("100"));
     shell_test::TestModule module;
     module.wantsScreenshot = true;
-    {
-        platform::Application application;
-        const char* const argv[] = {"ondrelle", "/s"};
-        MainWindow window(application, module, 2, argv);
-    }
+    RunSaverToItsEnd(module);
     EXPECT_FALSE(module.screenshot.has_value());
 }
 
