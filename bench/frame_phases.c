@@ -77,7 +77,6 @@ void glXSwapBuffers(Display* display, GLXDrawable drawable) {
         phases.realSwap = (SwapProc)dlsym(RTLD_NEXT, "glXSwapBuffers");
     }
     if (phases.blitsThisFrame == 0) {
-        phases.frameCopy = 0;
         FinishDrawing();
     }
     const double start = NowMs();
