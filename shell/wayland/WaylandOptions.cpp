@@ -38,8 +38,8 @@ std::string WaylandUsage() {
            "  -delay USECS  microseconds from one frame's start to the next (default 16667)\n"
            "  -fps          write the frame rate to standard error once a second\n"
            "  -no-fps       do not (the default)\n"
-           "  --stop        end the saver running in this Wayland session, and wait until it\n"
-           "                has gone (for an idle daemon's resume and lock commands)\n"
+           "  --stop        end this Wayland session's saver and wait until it has gone,\n"
+           "                at most 5 s (for an idle daemon's resume and lock commands)\n"
            "  --help, --version\n"
            "Options take one dash or two.\n";
 }

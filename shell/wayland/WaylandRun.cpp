@@ -27,8 +27,15 @@ namespace {
 // The longest wait for the compositor between two looks at the signal flag and the input.
 constexpr int kLongestWaitMilliseconds = 100;
 
-// How long `--stop` waits for the saver to take its surfaces down.
+// How long `--stop` waits in all for the saver to take its surfaces down.
 constexpr int kStopTimeoutMilliseconds = 5000;
+
+// How long `--stop` that finds no saver waits for one that is just starting. A saver takes its
+// record before anything slow (before the compositor, EGL and the driver), so only the loading
+// of the program's libraries comes between its start and its record, a few milliseconds; the
+// margin is for a loaded machine. A stop where nothing runs (the idle daemon's resume after a
+// key ended the saver, a lock command) waits this long, so it stays short.
+constexpr int kStopGraceMilliseconds = 500;
 
 // The record of the running saver, one per user and Wayland session. A session named by an
 // absolute socket path keys the record by that path.
@@ -166,13 +173,8 @@ void ReportWaylandError(const std::string& message) {
 }
 
 int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
-    std::unique_ptr<platform::WaylandSession> session;
-    try {
-        session = platform::WaylandSession::Connect();
-    } catch (const std::exception& failure) {
-        ReportWaylandError(failure.what());
-        return 1;
-    }
+    // The record comes first, so that `--stop` finds a saver from its first moments on; it goes
+    // last, after the session has taken the surfaces down.
     platform::RunningInstance record(InstanceName());
     switch (record.outcome()) {
         case platform::RunningInstance::Outcome::Registered:
@@ -180,9 +182,20 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
         case platform::RunningInstance::Outcome::AlreadyRunning:
             ReportWaylandError("a saver already runs in this Wayland session");
             return 1;
+        case platform::RunningInstance::Outcome::BadRecord:
+            // A saver that --stop could not find would stay above the locker.
+            ReportWaylandError("not starting: the record for --stop " + record.why());
+            return 1;
         case platform::RunningInstance::Outcome::Failed:
             ReportWaylandError("running without a record for --stop: " + record.why());
             break;
+    }
+    std::unique_ptr<platform::WaylandSession> session;
+    try {
+        session = platform::WaylandSession::Connect();
+    } catch (const std::exception& failure) {
+        ReportWaylandError(failure.what());
+        return 1;
     }
     // Without the data folder the intro reports its missing file, and the effect runs.
     EnterDataFolder(makeModule()->SaverName());
@@ -233,7 +246,8 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
 
 int StopWaylandSaver() {
     std::string why;
-    switch (platform::StopRunningInstance(InstanceName(), kStopTimeoutMilliseconds, why)) {
+    switch (platform::StopRunningInstance(InstanceName(), kStopGraceMilliseconds,
+                                          kStopTimeoutMilliseconds, why)) {
         case platform::StopOutcome::Stopped:
             return 0;
         case platform::StopOutcome::NoneRunning:
@@ -241,6 +255,9 @@ int StopWaylandSaver() {
             return 1;
         case platform::StopOutcome::StillRunning:
             ReportWaylandError("the saver of this Wayland session did not end within 5 s");
+            return 1;
+        case platform::StopOutcome::BadRecord:
+            ReportWaylandError("cannot stop the saver: its record " + why);
             return 1;
         case platform::StopOutcome::Failed:
             break;

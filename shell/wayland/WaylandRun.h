@@ -18,8 +18,9 @@ using ModuleFactory = std::function<std::unique_ptr<SaverModule>()>;
 // 1, with one line on standard error, when the run cannot start or the compositor goes away.
 int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options);
 
-// Ends the saver that runs in this Wayland session and waits for it to go. Returns the exit
-// status: 0 once it has ended; 1, with one line, when none runs or it did not end.
+// Ends the saver that runs in this Wayland session, or one that starts within half a second, and
+// waits for it to go; returns within 5 s. Returns the exit status: 0 once it has ended; 1, with
+// one line, when none runs, it did not end, or its record is not a regular file.
 int StopWaylandSaver();
 
 // Writes "ondrelle-wl: " and the message as one line on standard error.

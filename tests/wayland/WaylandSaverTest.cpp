@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,46 @@ TEST_F(WaylandSaver, StopEndsTheSaverOfTheSessionAndOnlyOneRuns) {
     auto again = Start({"--stop"});
     EXPECT_EQ(again->WaitForExit(10s), 1);
     EXPECT_EQ(again->StandardError(), "ondrelle-wl: no saver runs in this Wayland session\n");
+}
+
+// An idle daemon may stop the saver the moment it has started it (a key right after the
+// timeout): however soon the stop comes, the saver ends, and the stop returns once it has gone.
+TEST_F(WaylandSaver, AStopRightAfterTheStartEndsTheSaver) {
+    constexpr int kTries = 30;
+    for (int i = 0; i < kTries; ++i) {
+        const useconds_t gap = useconds_t(i * 300000 / (kTries - 1));
+        SCOPED_TRACE("stop " + std::to_string(gap / 1000) + " ms after the start");
+        auto saver = Start();
+        usleep(gap);
+        auto stop = Start({"--stop"});
+        EXPECT_EQ(stop->WaitForExit(10s), 0) << stop->StandardError();
+        EXPECT_TRUE(EveryOutput(IsFlat));
+        EXPECT_EQ(saver->WaitForExit(5s), 0);
+        EXPECT_EQ(saver->StandardError(), "");
+    }
+}
+
+// The text of the record may name any process (a run that died left it, and the next has not
+// yet written its own): --stop signals the saver that holds the record, and nothing else.
+TEST_F(WaylandSaver, StopSignalsOnlyTheSaverWhateverItsRecordSays) {
+    auto saver = Start();
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
+    Process bystander({"/bin/sleep", "60"}, {});
+    std::string session = std::getenv("WAYLAND_DISPLAY");
+    std::replace_if(
+        session.begin(), session.end(),
+        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-'; },
+        '_');
+    const std::string record =
+        std::string(std::getenv("XDG_RUNTIME_DIR")) + "/ondrelle-wl@" + session + ".pid";
+    ASSERT_EQ(testing_support::ReadCommand("cat '" + record + "'"),
+              std::to_string(saver->pid()) + "\n");
+    ASSERT_EQ(RunCommand("echo " + std::to_string(bystander.pid()) + " > '" + record + "'"), 0);
+
+    auto stop = Start({"--stop"});
+    EXPECT_EQ(stop->WaitForExit(10s), 0) << stop->StandardError();
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
+    EXPECT_TRUE(bystander.Running()) << "the bystander was signalled";
 }
 
 // Needs sway's x11 backend, whose outputs can be unplugged (by closing their windows).
