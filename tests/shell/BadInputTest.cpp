@@ -21,6 +21,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "Process.h"
 #include "XClient.h"
@@ -496,14 +501,20 @@ enum class ToolSetup {
     Fifo,         // <folder>/fifo
     Link,         // <folder>/link.dat points at <folder>/target.dat
     HugeInput,    // <folder>/huge.jpg: 2 GiB, more than an entry's 32-bit length can hold
+    FullDisk,     // <folder>/full: a file system of 64 KiB, filled to the last byte (root only)
 };
 
 struct BadToolInput {
     const char* what;
-    std::vector<std::string> args;  // the tool, then its arguments; "<f>" is the run's folder
+    // The tool, then its arguments; "<f>" is the run's folder, "<d>" a device that takes no
+    // bytes (as root a copy of /dev/full in that folder, so that a tool gone wrong cannot
+    // replace the machine's own).
+    std::vector<std::string> args;
     ToolSetup setup;
     int status;
-    const char* message;  // part of what the tool writes to standard error; "<f>" as above
+    // Part of what the tool writes to standard error; "<f>" as above. One that ends in a line
+    // break is all of it: the one line.
+    const char* message;
 };
 
 // clang-format off
@@ -531,25 +542,99 @@ const BadToolInput kToolCases[] = {
     {"pack a file too large for an entry", {"datpack", "<f>/out.dat", "a.bmp=<f>/huge.jpg"},
      ToolSetup::HugeInput, 1, "it is larger than 2147483647 bytes"},
     {"pack over a FIFO", {"datpack", "<f>/fifo", "a.snd"}, ToolSetup::Fifo, 1,
-     "Will not replace <f>/fifo: it is not a regular file"},
+     "Will not replace <f>/fifo: it is a FIFO, not a regular file"},
     {"pack over a link", {"datpack", "<f>/link.dat", "a.snd"}, ToolSetup::Link, 1,
-     "Will not replace <f>/link.dat: it is not a regular file"},
+     "Will not replace <f>/link.dat: it is a symbolic link, not a regular file"},
+    {"pack over a device", {"datpack", "<d>", "a.snd"}, ToolSetup::Nothing, 1,
+     "datpack: Will not replace <d>: it is a device, not a regular file\n"},
+    {"pack onto a full disk", {"datpack", "<f>/full/out.dat", "a.snd"}, ToolSetup::FullDisk, 1,
+     "datpack: Cannot write <f>/full/out.dat: No space left on device\n"},
+    {"render over a FIFO", {"quindle-render", "--effect", "--frame", "1", "--out", "<f>/fifo"},
+     ToolSetup::Fifo, 1, "quindle-render: Will not replace <f>/fifo: it is a FIFO, not a regular file\n"},
+    {"render over a device", {"quindle-render", "--effect", "--frame", "1", "--out", "<d>"},
+     ToolSetup::Nothing, 1,
+     "quindle-render: Will not replace <d>: it is a device, not a regular file\n"},
+    {"render over a folder", {"quindle-render", "--effect", "--frame", "1", "--out", "<f>"},
+     ToolSetup::Nothing, 1, "quindle-render: Will not replace <f>: it is a folder, not a regular file\n"},
+    {"render onto a full disk",
+     {"quindle-render", "--effect", "--frame", "1", "--size", "64x48", "--out", "<f>/full/x.png"},
+     ToolSetup::FullDisk, 1, "quindle-render: Cannot write <f>/full/x.png: No space left on device\n"},
+    {"generate over a device", {"assetgen", "logo-dat", "<d>"}, ToolSetup::Nothing, 1,
+     "assetgen: Will not replace <d>: it is a device, not a regular file\n"},
+    {"generate over a FIFO", {"assetgen", "pictures-source", "<f>/fifo"}, ToolSetup::Fifo, 1,
+     "assetgen: Will not replace <f>/fifo: it is a FIFO, not a regular file\n"},
+    {"generate onto a full disk", {"assetgen", "logo-dat", "<f>/full/logo.dat"},
+     ToolSetup::FullDisk, 1, "assetgen: Cannot write <f>/full/logo.dat: No space left on device\n"},
 };
 // clang-format on
 
+std::string DeviceIn(const std::string& folder) {
+    return geteuid() == 0 ? folder + "/full-device" : "/dev/full";
+}
+
 std::string InFolder(std::string text, const std::string& folder) {
+    for (size_t at = text.find("<d>"); at != std::string::npos; at = text.find("<d>")) {
+        text.replace(at, 3, DeviceIn(folder));
+    }
     for (size_t at = text.find("<f>"); at != std::string::npos; at = text.find("<f>")) {
         text.replace(at, 3, folder);
     }
     return text;
 }
 
+// A small file system mounted for one test and filled to the last byte, so that the next write
+// fails with the system's own "No space left on device".
+class FullDisk {
+  public:
+    explicit FullDisk(const std::string& folder) : folder_(folder) {
+        EXPECT_EQ(mkdir(folder.c_str(), 0755), 0);
+        mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+        EXPECT_TRUE(mounted_) << folder << ": " << std::strerror(errno);
+        if (!mounted_) {
+            return;  // never fill the disk the folder is on
+        }
+        const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::string block(4096, 'x');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        close(fd);
+    }
+    ~FullDisk() {
+        if (mounted_) {
+            umount2(folder_.c_str(), MNT_DETACH);
+        }
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            names.push_back(entry.path().filename());
+        }
+        return names;
+    }
+
+  private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
 class BadToolRuns : public ::testing::TestWithParam<BadToolInput> {};
 
 TEST_P(BadToolRuns, RefuseWhatTheyCannotDoAndSayWhy) {
     const BadToolInput& c = GetParam();
+    if (c.setup == ToolSetup::FullDisk && geteuid() != 0) {
+        GTEST_SKIP() << "mounting a small file system needs root";
+    }
     TempFolder folder;
     const std::string f = folder.path();
+    std::unique_ptr<FullDisk> fullDisk;
+    if (geteuid() == 0) {
+        ASSERT_EQ(mknod(DeviceIn(f).c_str(), S_IFCHR | 0666, makedev(1, 7)), 0)
+            << std::strerror(errno);
+    }
     switch (c.setup) {
         case ToolSetup::FifoForLogo:
             mkdir((f + "/data").c_str(), 0755);
@@ -567,6 +652,9 @@ TEST_P(BadToolRuns, RefuseWhatTheyCannotDoAndSayWhy) {
             WriteWholeFile(f + "/huge.jpg", "");
             ASSERT_EQ(truncate((f + "/huge.jpg").c_str(), off_t(1) << 31), 0);
             break;
+        case ToolSetup::FullDisk:
+            fullDisk = std::make_unique<FullDisk>(f + "/full");
+            break;
         case ToolSetup::Nothing:
             break;
     }
@@ -578,8 +666,12 @@ TEST_P(BadToolRuns, RefuseWhatTheyCannotDoAndSayWhy) {
     Process run(args, {});
     const int status = run.WaitForExit(30s);
     EXPECT_EQ(status, c.status) << run.StandardError();
-    EXPECT_NE(run.StandardError().find(InFolder(c.message, f)), std::string::npos)
-        << run.StandardError();
+    const std::string message = InFolder(c.message, f);
+    if (message.back() == '\n') {
+        EXPECT_EQ(run.StandardError(), message);
+    } else {
+        EXPECT_NE(run.StandardError().find(message), std::string::npos) << run.StandardError();
+    }
     // What was in the way is still there as it was.
     struct stat info {};
     if (c.setup == ToolSetup::Fifo) {
@@ -589,6 +681,12 @@ TEST_P(BadToolRuns, RefuseWhatTheyCannotDoAndSayWhy) {
         EXPECT_TRUE(lstat((f + "/link.dat").c_str(), &info) == 0 && S_ISLNK(info.st_mode));
         EXPECT_EQ(ReadWholeFile(f + "/target.dat"), "kept");
     }
+    if (fullDisk) {
+        // The half-written file went again.
+        EXPECT_EQ(fullDisk->Files(), std::vector<std::string>{"filler"});
+    }
+    struct stat device {};
+    EXPECT_TRUE(lstat(DeviceIn(f).c_str(), &device) == 0 && S_ISCHR(device.st_mode));
     EXPECT_FALSE(testing_support::Exists(f + "/out.dat"));
     EXPECT_FALSE(testing_support::Exists(f + "/x.png"));
 }

@@ -5,12 +5,12 @@
 //   assetgen ppm DIR                    every picture as a PPM file, for looking at them
 // The output depends on nothing but this program: no clock, no unseeded randomness.
 
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/ErrorWithCause.h"
 #include "tools/assetgen/PictureSource.h"
 #include "tools/assetgen/Pictures.h"
 #include "tools/datpack/DatWriter.h"
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     } catch (const std::exception& e) {
-        std::cerr << "assetgen: " << e.what() << "\n";
+        std::cerr << "assetgen: " << platform::MessageWithCause(e) << "\n";
         return 1;
     }
 }

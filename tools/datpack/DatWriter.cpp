@@ -1,20 +1,19 @@
 #include "tools/datpack/DatWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <stdexcept>
-
-#include "platform/ErrorWithCause.h"
-#include "platform/RegularFile.h"
 
 namespace {
 
 constexpr size_t kNameSize = 64;
+
+std::vector<std::string> NamesOf(const std::vector<DatEntry>& entries) {
+    std::vector<std::string> names;
+    for (const DatEntry& entry : entries) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -60,64 +59,57 @@ DatEntry EmptyEntry(const std::string& name) {
     return DatEntry{name, {}};
 }
 
-std::vector<uint8_t> EncodeDatFile(const std::vector<DatEntry>& entries) {
+std::vector<uint8_t> EncodeNameTable(const std::vector<std::string>& names) {
     std::vector<uint8_t> bytes;
-    AppendInt32(bytes, static_cast<int32_t>(entries.size()));
-    for (const DatEntry& entry : entries) {
-        if (entry.name.size() > kNameSize) {
-            throw std::runtime_error("Entry name longer than 64 bytes: " + entry.name);
+    AppendInt32(bytes, static_cast<int32_t>(names.size()));
+    for (const std::string& name : names) {
+        if (name.size() > kNameSize) {
+            throw std::runtime_error("Entry name longer than 64 bytes: " + name);
         }
-        if (entry.name.find('\0') != std::string::npos) {
+        if (name.find('\0') != std::string::npos) {
             throw std::runtime_error("Entry name holds a zero byte");
         }
-        bytes.insert(bytes.end(), entry.name.begin(), entry.name.end());
-        bytes.insert(bytes.end(), kNameSize - entry.name.size(), 0);
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        bytes.insert(bytes.end(), kNameSize - name.size(), 0);
     }
+    return bytes;
+}
+
+std::vector<uint8_t> EncodeDatFile(const std::vector<DatEntry>& entries) {
+    std::vector<uint8_t> bytes = EncodeNameTable(NamesOf(entries));
     for (const DatEntry& entry : entries) {
         bytes.insert(bytes.end(), entry.payload.begin(), entry.payload.end());
     }
     return bytes;
 }
 
+DatFileWriter::DatFileWriter(const std::string& path, const std::vector<std::string>& names)
+    : file_(path) {
+    const std::vector<uint8_t> table = EncodeNameTable(names);
+    file_.Write(table.data(), table.size());
+}
+
+void DatFileWriter::Write(const uint8_t* bytes, size_t size) {
+    file_.Write(bytes, size);
+}
+
+void DatFileWriter::Commit() {
+    file_.Commit();
+}
+
 void WriteDatFile(const std::string& path, const std::vector<DatEntry>& entries) {
-    WriteFileBytes(path, EncodeDatFile(entries));
+    DatFileWriter file(path, NamesOf(entries));
+    for (const DatEntry& entry : entries) {
+        file.Write(entry.payload.data(), entry.payload.size());
+    }
+    file.Commit();
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     // An entry's length is a 32-bit signed number; a FIFO or a device is never read at all.
-    return platform::ReadRegularFile(path, uint64_t(INT32_MAX));
+    return platform::ReadRegularFile(path, kMaxInputBytes);
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    struct stat existing {};
-    if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        // Renaming over a link would cut it, over a device would take its name.
-        throw std::runtime_error("Will not replace " + path + ": it is not a regular file");
-    }
-    const std::string partial = path + ".partial";
-    unlink(partial.c_str());  // a leftover of an interrupted run, or a link someone put there
-    const int fd =
-        open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        throw platform::ErrorWithCause("Cannot write file " + path,
-                                       partial + ": " + std::strerror(errno));
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            break;
-        }
-        done += size_t(count);
-    }
-    const int writeError = done == bytes.size() ? 0 : (errno != 0 ? errno : ENOSPC);
-    if (close(fd) != 0 || writeError != 0 || rename(partial.c_str(), path.c_str()) != 0) {
-        const int error = writeError != 0 ? writeError : errno;
-        unlink(partial.c_str());
-        throw platform::ErrorWithCause("Cannot write file " + path,
-                                       path + ": " + std::strerror(error));
-    }
+    platform::WriteRegularFile(path, bytes.data(), bytes.size());
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "math/Vector3.h"
+#include "platform/RegularFile.h"
 
 // One entry of a data container: its name and the payload bytes exactly as they follow the
 // name table. The writer does not check that the payload suits the name's extension, so
@@ -30,12 +33,34 @@ DatEntry EmptyEntry(const std::string& name);
 // payloads. Throws for names longer than 64 bytes or holding a zero byte.
 std::vector<uint8_t> EncodeDatFile(const std::vector<DatEntry>& entries);
 
+// The entry count and the name table, with the same checks.
+std::vector<uint8_t> EncodeNameTable(const std::vector<std::string>& names);
+
+// A container written as it goes, so that no payload needs to be held whole: the constructor
+// writes the count and the name table, Write appends payload bytes (each entry's, in entry
+// order), Commit puts the file in place. Without a Commit the file at `path` stays as it was.
+// Throws "Cannot write <path>: <reason>", and refuses a path that is not a regular file.
+class DatFileWriter {
+  public:
+    DatFileWriter(const std::string& path, const std::vector<std::string>& names);
+
+    void Write(const uint8_t* bytes, size_t size);
+    void Commit();
+
+  private:
+    platform::RegularFileWriter file_;
+};
+
 void WriteDatFile(const std::string& path, const std::vector<DatEntry>& entries);
 
 void AppendInt32(std::vector<uint8_t>& bytes, int32_t value);
 void AppendFloat(std::vector<uint8_t>& bytes, float value);
 
-// Whole-file helpers; both throw with the path in the message.
+// The largest input file: an entry's length is a 32-bit signed number.
+constexpr uint64_t kMaxInputBytes = uint64_t(INT32_MAX);
+
+// Whole-file helpers; both throw with the path in the message. Reading takes only regular
+// files; writing goes through platform::RegularFileWriter, so an interrupted run never leaves
+// half a file and a FIFO, a device or a link in the way is refused.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
-// Writes beside the target and renames, so an interrupted run never leaves half a file.
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -2,6 +2,8 @@
 //   datpack OUT.dat NAME=FILE ...   images (.bmp names) from JPEG files, meshes (.off names)
 //                                   from OFF text; other entries carry nothing: NAME alone
 //   datpack --list FILE.dat
+// The container is written as the inputs are read, so a mesh is never held whole, neither as
+// text nor as its payload.
 
 #include <exception>
 #include <iostream>
@@ -13,6 +15,7 @@
 #include "assets/JpegDecoder.h"
 #include "assets/PayloadKind.h"
 #include "platform/ErrorWithCause.h"
+#include "platform/RegularFile.h"
 #include "tools/datpack/DatListing.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/MeshText.h"
@@ -28,7 +31,15 @@ int Usage() {
     return 2;
 }
 
-DatEntry EntryFromArgument(const std::string& argument) {
+struct EntrySource {
+    std::string name;
+    PayloadKind kind;
+    std::string file;
+};
+
+// Checks an argument without reading its file, so that a plain mistake is refused before the
+// output is touched.
+EntrySource SourceFromArgument(const std::string& argument) {
     const size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     const bool hasFile = equals != std::string::npos;
@@ -39,41 +50,52 @@ DatEntry EntryFromArgument(const std::string& argument) {
     if (name.size() > 64) {
         throw std::runtime_error("Entry name longer than 64 bytes: " + name);
     }
-    switch (PayloadKindOf(name)) {
-        case PayloadKind::Image: {
+    const PayloadKind kind = PayloadKindOf(name);
+    switch (kind) {
+        case PayloadKind::Image:
             if (!hasFile) {
                 throw std::runtime_error("Image entry " + name + " needs =FILE");
             }
-            const std::vector<uint8_t> jpeg = ReadFileBytes(file);
-            // Decoding it now catches a wrong file here rather than in the saver.
-            try {
-                DecodeJpeg(jpeg.data(), jpeg.size());
-            } catch (const std::exception& e) {
-                throw std::runtime_error(file + " is not a usable JPEG file (" +
-                                         platform::MessageWithCause(e) + ")");
-            }
-            return ImageEntry(name, jpeg);
-        }
-        case PayloadKind::Mesh: {
+            break;
+        case PayloadKind::Mesh:
             if (!hasFile) {
                 throw std::runtime_error("Mesh entry " + name + " needs =FILE");
             }
-            const std::vector<uint8_t> bytes = ReadFileBytes(file);
-            try {
-                const MeshData mesh = ParseOffText(std::string(bytes.begin(), bytes.end()));
-                return MeshEntry(name, mesh.vertices, mesh.faces);
-            } catch (const std::exception& e) {
-                throw std::runtime_error(file + ": " + e.what());
-            }
-        }
+            break;
         case PayloadKind::Sound:
         case PayloadKind::None:
+            if (hasFile && !file.empty()) {
+                throw std::runtime_error("Entry " + name + " carries no payload; drop \"=" + file +
+                                         "\"");
+            }
             break;
     }
-    if (hasFile && !file.empty()) {
-        throw std::runtime_error("Entry " + name + " carries no payload; drop \"=" + file + "\"");
+    return {name, kind, file};
+}
+
+void WriteImage(const std::string& file, DatFileWriter& out) {
+    const std::vector<uint8_t> jpeg = ReadFileBytes(file);
+    // Decoding it now catches a wrong file here rather than in the saver.
+    try {
+        DecodeJpeg(jpeg.data(), jpeg.size());
+    } catch (const std::exception& e) {
+        throw std::runtime_error(file + " is not a usable JPEG file (" +
+                                 platform::MessageWithCause(e) + ")");
     }
-    return EmptyEntry(name);
+    std::vector<uint8_t> length;
+    AppendInt32(length, static_cast<int32_t>(jpeg.size()));
+    out.Write(length.data(), length.size());
+    out.Write(jpeg.data(), jpeg.size());
+}
+
+void WriteMesh(const std::string& file, DatFileWriter& out) {
+    platform::RegularFileReader text(file, kMaxInputBytes);
+    try {
+        OffReader mesh([&](char* buffer, size_t capacity) { return text.Read(buffer, capacity); });
+        StreamMeshPayload(mesh, [&](const uint8_t* bytes, size_t size) { out.Write(bytes, size); });
+    } catch (const MeshTextError& e) {
+        throw std::runtime_error(file + ": " + e.what());
+    }
 }
 
 }  // namespace
@@ -92,11 +114,21 @@ int main(int argc, char** argv) {
             throw std::runtime_error("A container holds at most " +
                                      std::to_string(DatFile::kMaxEntries) + " entries");
         }
-        std::vector<DatEntry> entries;
+        std::vector<EntrySource> sources;
+        std::vector<std::string> names;
         for (size_t i = 1; i < args.size(); ++i) {
-            entries.push_back(EntryFromArgument(args[i]));
+            sources.push_back(SourceFromArgument(args[i]));
+            names.push_back(sources.back().name);
         }
-        WriteDatFile(args[0], entries);
+        DatFileWriter out(args[0], names);
+        for (const EntrySource& source : sources) {
+            if (source.kind == PayloadKind::Image) {
+                WriteImage(source.file, out);
+            } else if (source.kind == PayloadKind::Mesh) {
+                WriteMesh(source.file, out);
+            }
+        }
+        out.Commit();
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "datpack: " << platform::MessageWithCause(e) << "\n";

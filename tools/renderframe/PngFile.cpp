@@ -3,16 +3,13 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <new>
 #include <stdexcept>
 
-namespace {
+#include "platform/RegularFile.h"
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
+namespace {
 
 // Where libpng's error text goes before it jumps back to the writer.
 struct PngError {
@@ -25,9 +22,27 @@ void KeepPngError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
+void AppendToBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    // No exception may cross libpng's C frames; its own error path unwinds them, once the
+    // handler has ended.
+    bool stored = true;
+    try {
+        bytes->insert(bytes->end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+        stored = false;
+    }
+    if (!stored) {
+        png_error(png, "out of memory");
+    }
+}
+
+void FlushNothing(png_structp) {}
+
 // Only plain data lives in this frame, so libpng's longjmp skips no destructor. Returns false
 // with the error text filled in when libpng gave up.
-bool EncodeRows(FILE* file, int width, int height, const uint8_t* rgb, PngError& error) {
+bool EncodeRows(std::vector<uint8_t>& out, int width, int height, const uint8_t* rgb,
+                PngError& error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, KeepPngError, nullptr);
     if (png == nullptr) {
         std::strcpy(error.message, "cannot start the PNG writer");
@@ -41,7 +56,7 @@ bool EncodeRows(FILE* file, int width, int height, const uint8_t* rgb, PngError&
         }
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, AppendToBytes, FlushNothing);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -60,15 +75,11 @@ void WritePng(const std::string& path, int width, int height, const std::vector<
     if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height) * 3) {
         throw std::runtime_error("No picture to write to " + path);
     }
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        throw std::runtime_error("Cannot create " + path);
-    }
+    // The picture is encoded in memory first, so the file is written and replaced as a whole.
+    std::vector<uint8_t> png;
     PngError error;
-    if (!EncodeRows(file.get(), width, height, rgb.data(), error)) {
-        throw std::runtime_error("Cannot write " + path + ": " + error.message);
+    if (!EncodeRows(png, width, height, rgb.data(), error)) {
+        throw std::runtime_error("Cannot encode the picture for " + path + ": " + error.message);
     }
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get()) != 0) {
-        throw std::runtime_error("Cannot write " + path);
-    }
+    platform::WriteRegularFile(path, png.data(), png.size());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ErrorWithCause.h"
+#include "platform/RegularFile.h"
 #include "tools/renderframe/FrameRenderer.h"
 #include "tools/renderframe/PngFile.h"
 #include "tools/renderframe/RenderOptions.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     try {
         // The picture's path is taken before the data folder becomes the current folder.
         const std::string outPath = std::filesystem::absolute(options.outPath).string();
+        // Refused before the drawing, which takes a while.
+        platform::CheckReplaceable(outPath);
         if (!options.dataFolder.empty()) {
             std::error_code failure;
             std::filesystem::current_path(options.dataFolder, failure);
