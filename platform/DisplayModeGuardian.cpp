@@ -85,8 +85,12 @@ std::unique_ptr<DisplayModeGuardian> DisplayModeGuardian::Start(const std::strin
     // SIGPIPE in the run.
     int ends[2];
     pid_t pid = -1;
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
+    int error = 0;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        error = errno;
+    } else {
         pid = fork();
+        error = errno;
         if (pid == 0) {
             close(ends[1]);
             Guard(ends[0], recordPath);
@@ -98,7 +102,7 @@ std::unique_ptr<DisplayModeGuardian> DisplayModeGuardian::Start(const std::strin
     }
     if (pid < 0) {
         std::fprintf(stderr, "Quindle: cannot start the display mode guardian: %s\n",
-                     std::strerror(errno));
+                     std::strerror(error));
         ends[1] = -1;
     }
     return std::unique_ptr<DisplayModeGuardian>(
