@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/DisplayMode.h"
+#include "platform/ModeRecord.h"
 
 namespace platform {
 
@@ -24,17 +25,32 @@ public:
     virtual void RestoreDefault() = 0;
 };
 
-// The XRandR driver on the current X display. Before its first switch it records the desktop's
-// mode in the record file of this display (see ModeRecord.h), and removes the file once it has
-// put that mode back.
-std::unique_ptr<DisplayModeDriver> OpenXrandrDisplayModes();
+// Hears of every switch of the driver below, so that the desktop's mode can come back even when
+// the run dies before it puts the mode back itself.
+class ModeRecordSink {
+  public:
+    virtual ~ModeRecordSink() = default;
+
+    // Before each switch: what it takes to put the desktop's mode back from the switched one.
+    virtual void Switching(const ModeRecord& record) = 0;
+
+    // The driver has put the desktop's mode back itself.
+    virtual void Restored() = 0;
+};
+
+// The XRandR driver on the current X display. It tells `records` (borrowed, may be null) of the
+// desktop's mode before its every switch, and when it has put that mode back.
+std::unique_ptr<DisplayModeDriver> OpenXrandrDisplayModes(ModeRecordSink* records = nullptr);
 
 enum class RecordedRestore { Restored, NotNeeded, Failed };
 
 // For a run that died with the display switched: on a connection of its own to $DISPLAY, puts
-// back the mode in the record file, but only while the display still shows the mode the run set
-// (a mode the user picked since then stays). The file goes, unless the display could not be
-// reached or refused the change, so that the next run can try again.
+// back the record's configuration, but only while the display still shows the mode the run set
+// (a mode the user picked since then stays).
+RecordedRestore RestoreRecordedMode(const ModeRecord& record);
+
+// The same from the record file. The file goes, unless the display could not be reached or
+// refused the change, so that the next run can try again.
 RecordedRestore RestoreRecordedMode(const std::string& recordPath);
 
 }  // namespace platform

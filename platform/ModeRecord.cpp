@@ -1,11 +1,8 @@
 #include "platform/ModeRecord.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <sstream>
 
+#include "platform/FileReplacement.h"
 #include "platform/RegularFile.h"
 #include "platform/RuntimeFolder.h"
 
@@ -14,21 +11,6 @@ namespace platform {
 namespace {
 
 const char kMagic[] = "quindle-display-mode-1";
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t count = write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        done += size_t(count);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -71,8 +53,7 @@ std::optional<ModeRecord> ParseModeRecord(const std::string& text) {
     return r;
 }
 
-std::string ModeRecordPath() {
-    std::string why;
+std::string ModeRecordPath(std::string& why) {
     const std::string folder = PrivateRuntimeFolder(why);
     if (folder.empty()) {
         return "";
@@ -80,21 +61,8 @@ std::string ModeRecordPath() {
     return folder + "/display-mode@" + DisplayFileKey() + ".record";
 }
 
-bool WriteModeRecord(const std::string& path, const ModeRecord& record) {
-    const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
-    unlink(temporary.c_str());
-    const int fd =
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    bool written = WriteAll(fd, FormatModeRecord(record)) && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+bool WriteModeRecord(const std::string& path, const ModeRecord& record, std::string& why) {
+    return ReplaceFile(path, FormatModeRecord(record), why);
 }
 
 std::optional<ModeRecord> ReadModeRecord(const std::string& path) {

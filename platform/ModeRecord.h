@@ -30,13 +30,14 @@ bool operator==(const ModeRecord& a, const ModeRecord& b);
 std::string FormatModeRecord(const ModeRecord& record);
 std::optional<ModeRecord> ParseModeRecord(const std::string& text);
 
-// The record's file for this run's X display in the private runtime folder; empty when there is
-// no private folder.
-std::string ModeRecordPath();
+// The record's file for this run's X display in the private runtime folder; empty, with the
+// reason in `why`, when there is no private folder.
+std::string ModeRecordPath(std::string& why);
 
-// Writes the file at once (temporary file, flush, rename), so a reader finds the old record or
-// the new one, never half of one. False when it could not be written.
-bool WriteModeRecord(const std::string& path, const ModeRecord& record);
+// Replaces the file at once (temporary file, flush, rename), so a reader finds the old record or
+// the new one, never half of one. False, with the system's reason in `why`, when it could not be
+// written.
+bool WriteModeRecord(const std::string& path, const ModeRecord& record, std::string& why);
 
 // The record in the file; nullopt when there is none or it is damaged.
 std::optional<ModeRecord> ReadModeRecord(const std::string& path);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -44,24 +45,67 @@ std::string PrivateRuntimeFolder(std::string& why) {
     return IsPrivateFolder(folder, getuid(), why) ? folder : std::string();
 }
 
-std::string DisplayFileKey() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr) {
-        return "";
-    }
-    std::string key = display;
-    // ":0" and ":0.0" are the same display.
-    const size_t colon = key.rfind(':');
-    const size_t dot = key.find('.', colon == std::string::npos ? 0 : colon);
-    if (colon != std::string::npos && dot != std::string::npos) {
-        key.erase(dot);
-    }
-    for (char& c : key) {
+namespace {
+
+std::string SafeForFileName(std::string text) {
+    for (char& c : text) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':') {
             c = '_';
         }
     }
-    return key;
+    return text;
+}
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string DisplayKey(const std::string& name) {
+    // [protocol/][host]:number[.screen]
+    const size_t colon = name.rfind(':');
+    if (colon == std::string::npos) {
+        return SafeForFileName(name);
+    }
+    const std::string tail = name.substr(colon + 1);
+    const size_t dot = tail.find('.');
+    std::string number = tail.substr(0, dot);
+    if (!AllDigits(number) || (dot != std::string::npos && !AllDigits(tail.substr(dot + 1)))) {
+        return SafeForFileName(name);
+    }
+    // The library reads the number as a number: ":07" is display 7.
+    number.erase(0, std::min(number.find_first_not_of('0'), number.size() - 1));
+    std::string host = name.substr(0, colon);
+    std::string protocol;
+    // A host that begins with '/' is the path of a socket, slashes and all.
+    const size_t slash = host.rfind('/');
+    if (!host.empty() && host[0] != '/' && slash != std::string::npos) {
+        protocol = Lowered(host.substr(0, slash));
+        host = host.substr(slash + 1);
+    }
+    host = Lowered(host);
+    if (host.empty() || host == "unix" || protocol == "unix" || protocol == "local") {
+        return ":" + number;
+    }
+    // A name over the network stays a display of its own, even "localhost:N" or this machine's
+    // own name: such a port is where a remote login forwards another machine's display (ssh
+    // puts its proxies at localhost:10 and up), so it may well not be the local display N.
+    return SafeForFileName(host) + ":" + number;
+}
+
+std::string DisplayFileKey() {
+    const char* display = std::getenv("DISPLAY");
+    return display == nullptr ? std::string() : DisplayKey(display);
 }
 
 }  // namespace platform

@@ -15,9 +15,14 @@ std::string PrivateRuntimeFolder(std::string& why);
 // group nor others may write to. False with the reason in `why` otherwise.
 bool IsPrivateFolder(const std::string& folder, uid_t owner, std::string& why);
 
-// The X display of this run as it can appear in a file name: $DISPLAY without its screen number,
-// with every character other than letters, digits, '.', '-' and ':' made '_'. Empty without
-// $DISPLAY.
+// The display that the X display name `name` reaches, as it can appear in a file name, so that
+// one display has one lock and one record however it is named: "host:N" without the screen
+// number, with ":N" for the local display N (":N", ":N.0", "unix:N", "unix/host:N" and
+// "localhost/unix:N" all reach it through its socket) and every character other than letters,
+// digits, '.', '-' and ':' made '_'. A name it does not understand is only made safe.
+std::string DisplayKey(const std::string& name);
+
+// DisplayKey of $DISPLAY; empty without $DISPLAY.
 std::string DisplayFileKey();
 
 }  // namespace platform

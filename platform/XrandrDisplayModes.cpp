@@ -83,7 +83,7 @@ ModeRecord RecordOf(const CrtcConfig& config, const ScreenSize& size, RRMode set
 
 class XrandrDisplayModes : public DisplayModeDriver {
   public:
-    XrandrDisplayModes() = default;
+    explicit XrandrDisplayModes(ModeRecordSink* records) : records_(records) {}
     // On a connection of its own, for putting back a recorded mode.
     explicit XrandrDisplayModes(Display* display) : display_(display) {
         root_ = DefaultRootWindow(display_);
@@ -150,12 +150,11 @@ class XrandrDisplayModes : public DisplayModeDriver {
             original_ = current;
             originalSize_ = CurrentScreenSize();
             saved_ = true;
-            recordPath_ = ModeRecordPath();
         }
-        // Written before the switch, so a run that dies at any moment after it leaves what its
+        // Told before the switch, so a run that dies at any moment after it leaves what its
         // guardian, or the next run, needs to give the desktop its mode back.
-        if (!recordPath_.empty()) {
-            WriteModeRecord(recordPath_, RecordOf(original_, originalSize_, modeId));
+        if (records_ != nullptr) {
+            records_->Switching(RecordOf(original_, originalSize_, modeId));
         }
         CrtcConfig next = current;
         next.mode = modeId;
@@ -169,8 +168,8 @@ class XrandrDisplayModes : public DisplayModeDriver {
         if (!saved_) {
             return;
         }
-        if (Apply(original_, originalSize_) && !recordPath_.empty()) {
-            unlink(recordPath_.c_str());
+        if (Apply(original_, originalSize_) && records_ != nullptr) {
+            records_->Restored();
         }
     }
 
@@ -357,19 +356,33 @@ class XrandrDisplayModes : public DisplayModeDriver {
         return !trap.Failed() && status == RRSetConfigSuccess;
     }
 
+    ModeRecordSink* records_ = nullptr;
     Display* display_ = nullptr;
     Window root_ = 0;
     bool available_ = false;
     bool saved_ = false;
     CrtcConfig original_;
     ScreenSize originalSize_;
-    std::string recordPath_;
 };
 
 }  // namespace
 
-std::unique_ptr<DisplayModeDriver> OpenXrandrDisplayModes() {
-    return std::make_unique<XrandrDisplayModes>();
+std::unique_ptr<DisplayModeDriver> OpenXrandrDisplayModes(ModeRecordSink* records) {
+    return std::make_unique<XrandrDisplayModes>(records);
+}
+
+RecordedRestore RestoreRecordedMode(const ModeRecord& record) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return RecordedRestore::Failed;
+    }
+    RecordedRestore result;
+    {
+        XrandrDisplayModes driver(display);
+        result = driver.RestoreRecord(record);
+    }
+    XCloseDisplay(display);
+    return result;
 }
 
 RecordedRestore RestoreRecordedMode(const std::string& recordPath) {
@@ -378,20 +391,11 @@ RecordedRestore RestoreRecordedMode(const std::string& recordPath) {
         unlink(recordPath.c_str());  // damaged or absent: nothing to act on
         return RecordedRestore::NotNeeded;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return RecordedRestore::Failed;  // kept for the next run on this display
-    }
-    RecordedRestore result;
-    {
-        XrandrDisplayModes driver(display);
-        result = driver.RestoreRecord(*record);
-    }
-    XCloseDisplay(display);
+    const RecordedRestore result = RestoreRecordedMode(*record);
     if (result != RecordedRestore::Failed) {
         unlink(recordPath.c_str());
     }
-    return result;
+    return result;  // a failure keeps the file for the next run on this display
 }
 
 }  // namespace platform

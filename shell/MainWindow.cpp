@@ -125,7 +125,8 @@ MainWindow::DesktopCapture MainWindow::DefaultDesktopCapture() {
 }
 
 MainWindow::MainWindow(platform::Application& application, SaverModule& module, int argc,
-                       const char* const* argv, DesktopCapture capture)
+                       const char* const* argv, platform::ModeRecordSink* modeRecords,
+                       DesktopCapture capture)
     : application_(application), module_(module), capture_(std::move(capture)) {
     try {
         // The design: black, centred, Panel1 hidden, the stop timer off.
@@ -149,7 +150,7 @@ MainWindow::MainWindow(platform::Application& application, SaverModule& module, 
         // or, in an installed layout, from the shared data folder next to the program's.
         EnterDataFolder(module_.SaverName());
 
-        displayModes_ = platform::OpenXrandrDisplayModes();
+        displayModes_ = platform::OpenXrandrDisplayModes(modeRecords);
         FillResolutionControls(*displayModes_, *dialog_, modeTable_);
         LoadSettingsIntoDialog(*dialog_, module_);
 

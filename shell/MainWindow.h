@@ -27,11 +27,13 @@ class MainWindow : public platform::Control {
     // Reads the whole desktop as it shows now; nothing when it cannot be read.
     using DesktopCapture = std::function<std::optional<Bitmap>()>;
 
-    // Runs `module`, which outlives the window. A saver run reads the desktop through `capture`
-    // when the module wants it. Throws with a one-line message when the run cannot be set up;
-    // whatever was set up by then (display mode included) has been undone.
+    // Runs `module`, which outlives the window. The display-mode driver tells `modeRecords`
+    // (borrowed, may be null) of each switch and of the restore. A saver run reads the desktop
+    // through `capture` when the module wants it. Throws with a one-line message when the run
+    // cannot be set up; whatever was set up by then (display mode included) has been undone.
     MainWindow(platform::Application& application, SaverModule& module, int argc,
-               const char* const* argv, DesktopCapture capture = DefaultDesktopCapture());
+               const char* const* argv, platform::ModeRecordSink* modeRecords = nullptr,
+               DesktopCapture capture = DefaultDesktopCapture());
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;

@@ -43,9 +43,12 @@ int main(int argc, char** argv) {
                      lock.why().c_str());
     }
     // Before the X connection opens; it outlives the run only to give back the display mode.
+    // Every saver run has one, whether or not a record file can be kept for it.
     std::unique_ptr<platform::DisplayModeGuardian> guardian;
     if (ModeFor(first) == RunMode::Saver) {
-        guardian = platform::DisplayModeGuardian::Start(platform::ModeRecordPath());
+        std::string whyNoRecord;
+        const std::string recordPath = platform::ModeRecordPath(whyNoRecord);
+        guardian = platform::DisplayModeGuardian::Start(recordPath, whyNoRecord);
     }
     platform::Application application;
     if (ModeFor(first) == RunMode::Preview) {
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         Ondrelle module;
-        MainWindow form(application, module, argc, argv);
+        MainWindow form(application, module, argc, argv, guardian.get());
         application.Run([&form] { return form.IsOpen(); }, [&form] { form.Close(); });
     } catch (const std::exception& error) {
         application.ShowException(error);

@@ -105,20 +105,53 @@ TEST(InstanceLock, EachDisplayHasItsOwnLock) {
     auto first = LockOnDisplay(":1");
     ASSERT_EQ(first->outcome(), InstanceLock::Outcome::Acquired);
     EXPECT_EQ(LockOnDisplay(":2")->outcome(), InstanceLock::Outcome::Acquired);
-    // Screen 0 of display 1 is display 1.
-    EXPECT_EQ(LockOnDisplay(":1.0")->outcome(), InstanceLock::Outcome::HeldElsewhere);
+    EXPECT_EQ(LockOnDisplay("localhost:1")->outcome(), InstanceLock::Outcome::Acquired);
+    // Display 1 under its other names.
+    for (const char* name : {":1.0", "unix:1", "localhost/unix:1"}) {
+        EXPECT_EQ(LockOnDisplay(name)->outcome(), InstanceLock::Outcome::HeldElsewhere) << name;
+    }
 }
 
-TEST(RuntimeFolder, DisplayNamesBecomeSafeFileNameParts) {
-    for (auto [display, key] : {std::pair<const char*, const char*>{":0", ":0"},
-                                {":0.1", ":0"},
-                                {"localhost:10.0", "localhost:10"},
-                                {"host.example.org:3", "host.example.org:3"},
-                                {"/tmp/launch-x/org.x:0", "_tmp_launch-x_org.x:0"},
-                                {"../..:0", ".._..:0"}}) {
-        ScopedEnv env("DISPLAY", display);
-        EXPECT_EQ(platform::DisplayFileKey(), key) << display;
+// Every name of one display gives one key, and the key is safe in a file name.
+TEST(RuntimeFolder, EachDisplayHasOneKeyWhateverItsName) {
+    struct Name {
+        const char* display;
+        const char* key;
+    };
+    // clang-format off
+    const Name kNames[] = {
+        {":0", ":0"},
+        {":0.1", ":0"},
+        // The local display 41 through its socket, however it is written.
+        {":41", ":41"},
+        {":41.0", ":41"},
+        {":041", ":41"},
+        {"unix:41", ":41"},
+        {"UNIX:41.2", ":41"},
+        {"localhost/unix:41", ":41"},
+        {"unix/myhost:41", ":41"},
+        {"local/myhost:41", ":41"},
+        // Over the network: a display of its own, whichever protocol names it.
+        {"localhost:41", "localhost:41"},
+        {"LocalHost:41.0", "localhost:41"},
+        {"tcp/localhost:41", "localhost:41"},
+        {"host.example.org:3", "host.example.org:3"},
+        {"myhost:41", "myhost:41"},
+        // A socket's path, and names that are not a display name, are only made safe.
+        {"/tmp/launch-x/org.x:0", "_tmp_launch-x_org.x:0"},
+        {"../..:0", "..:0"},
+        {"x/../../etc:0", "etc:0"},
+        {"nocolon/here", "nocolon_here"},
+        {":1x", ":1x"},
+        {":1.x/y", ":1.x_y"},
+        {"", ""},
+    };
+    // clang-format on
+    for (const Name& name : kNames) {
+        EXPECT_EQ(platform::DisplayKey(name.display), name.key) << name.display;
     }
+    ScopedEnv env("DISPLAY", "unix:7.0");
+    EXPECT_EQ(platform::DisplayFileKey(), ":7");
 }
 
 TEST(ModeRecord, RoundTripsAndRefusesDamagedText) {
@@ -139,7 +172,8 @@ TEST(ModeRecord, RoundTripsAndRefusesDamagedText) {
 
     TestFolder folder;
     const std::string path = folder.path() + "/mode.record";
-    ASSERT_TRUE(platform::WriteModeRecord(path, record));
+    std::string why;
+    ASSERT_TRUE(platform::WriteModeRecord(path, record, why)) << why;
     EXPECT_TRUE(platform::ReadModeRecord(path) == record);
 
     for (const std::string& damaged : {std::string(), text.substr(0, text.size() / 2),

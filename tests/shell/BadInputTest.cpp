@@ -30,6 +30,7 @@
 #include "Process.h"
 #include "XClient.h"
 #include "platform/InstanceLock.h"
+#include "platform/RuntimeFolder.h"
 #include "tests/platform/TestFolder.h"
 
 using namespace std::chrono_literals;
@@ -59,6 +60,7 @@ enum class Damage {
     RelativeSettingsFolder,  // QUINDLE_SETTINGS_DIR relative to the folder the run starts in
     PlantedLockFolder,       // another user made the lock folder first and holds a lock in it
     SaverOnAnotherDisplay,   // a saver of the same user runs on another X display
+    FolderForModeRecord,     // a display mode asked for, and a folder where its record goes
 };
 
 enum class Ending {
@@ -124,6 +126,8 @@ const BadInput kCases[] = {
      "", Ending::GoesOnUntilAKey},
     {"dead preview window, no one watching", {"/p", "<dead window>"}, Damage::Intact, true,
      "does not exist", Ending::NoOneWatches},
+    {"a folder where the display mode record goes", {"/s"}, Damage::FolderForModeRecord, true,
+     "cannot keep the display mode record", Ending::GoesOnUntilAKey},
 };
 // clang-format on
 
@@ -183,6 +187,18 @@ void PrepareFolder(const std::string& folder, Damage damage) {
             WriteWholeFile(
                 key + "/Ondrelle.conf",
                 std::string(mark) + "quindle-settings 1\nresolution = sz:\"1\"\nsound = dword:1\n");
+            break;
+        }
+        case Damage::FolderForModeRecord: {
+            CopyFile(kLogo, data + "/logo.dat");
+            // The first listed mode: even a display that has only its own one switches to it.
+            const std::string key = folder + "/settings/SOFTWARE/morvanta";
+            std::filesystem::create_directories(key);
+            WriteWholeFile(key + "/Ondrelle.conf",
+                           "quindle-settings 1\nresolution = dword:1\nsound = dword:1\n");
+            const std::string record =
+                folder + "/runtime/display-mode@" + platform::DisplayFileKey() + ".record";
+            ASSERT_EQ(mkdir(record.c_str(), 0700), 0);
             break;
         }
         case Damage::PlantedLockFolder:

@@ -101,7 +101,7 @@ void RunSaverToItsEnd(shell_test::TestModule& module,
                       MainWindow::DesktopCapture capture = MainWindow::DefaultDesktopCapture()) {
     platform::Application application;
     const char* const argv[] = {"ondrelle", "/s"};
-    MainWindow window(application, module, 2, argv, std::move(capture));
+    MainWindow window(application, module, 2, argv, nullptr, std::move(capture));
 }
 
 TEST(Screenshot, SaverModeHandsTheDesktopOnlyToAModuleThatWantsIt) {

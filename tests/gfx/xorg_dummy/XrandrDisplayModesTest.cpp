@@ -219,7 +219,8 @@ TEST(RecordedDisplayMode, ARecordThatDoesNotFitTheDisplayIsDroppedAndChangesNoth
     record.setMode = 2;
     record.screenWidth = 640;
     record.screenHeight = 480;
-    ASSERT_TRUE(platform::WriteModeRecord(path, record));
+    std::string why;
+    ASSERT_TRUE(platform::WriteModeRecord(path, record, why)) << why;
     EXPECT_EQ(platform::RestoreRecordedMode(path), platform::RecordedRestore::NotNeeded);
     EXPECT_NE(access(path.c_str(), F_OK), 0) << "the record is still there";
     const ServerView after = AskTheServer();

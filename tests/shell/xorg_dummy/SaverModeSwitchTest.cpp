@@ -5,15 +5,23 @@
 #include <signal.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "Process.h"
 #include "XClient.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/XDisplay.h"
 #include "saver/Ondrelle.h"
@@ -152,13 +160,20 @@ class SaverModeSwitch : public ::testing::Test {
     // Without core files: a crash's dump would only slow the death runs down. In a sanitizer
     // build the SIGSEGV the test sends must kill the run as it would any other build, not be
     // reported as a memory error.
-    std::unique_ptr<Process> StartSaver() {
-        std::map<std::string, std::string> env = Environment();
+    std::unique_ptr<Process> StartSaver() { return StartSaver(Environment()); }
+
+    // With `env` in place of the usual environment; as the user "nobody" when `asNobody`.
+    std::unique_ptr<Process> StartSaver(std::map<std::string, std::string> env,
+                                        bool asNobody = false) {
         if (const char* sanitizer = std::getenv("ASAN_OPTIONS")) {
             env["ASAN_OPTIONS"] = std::string(sanitizer) + ":handle_segv=0";
         }
-        return std::make_unique<Process>(
-            std::vector<std::string>{"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" /s", kSaver}, env);
+        std::vector<std::string> argv;
+        if (asNobody) {
+            argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        }
+        argv.insert(argv.end(), {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" /s", kSaver});
+        return std::make_unique<Process>(argv, env);
     }
 
     // Waits for the saver window and checks the display and the window took the mode.
@@ -347,5 +362,171 @@ TEST_F(SaverModeSwitch, EachOfTwoItemsThatReadTheSameIsStoredAndSetAsItself) {
     EXPECT_NE(rates[0], rates[1]);
     for (const std::string& rate : rates) {
         EXPECT_TRUE(rate == "60.00" || rate == "59.94") << rate;
+    }
+}
+
+namespace {
+
+// What keeps a run from keeping the record of the desktop's mode in a file.
+enum class RecordTrouble {
+    PlantedFolder,   // no XDG_RUNTIME_DIR, and another user made /tmp/quindle-UID first
+    SharedFolder,    // XDG_RUNTIME_DIR=/tmp, which every user may write to
+    FolderInTheWay,  // a folder where the record file goes
+    FullFileSystem,  // the runtime folder's file system has no room left
+};
+
+struct TroubleCase {
+    const char* what;
+    RecordTrouble trouble;
+    const char* cause;  // what the run's line on standard error gives as the reason
+};
+
+// clang-format off
+const TroubleCase kTroubles[] = {
+    {"a runtime folder planted by another user", RecordTrouble::PlantedFolder,
+     ": /tmp/quindle-65534 belongs to user 0"},
+    {"the runtime folder is /tmp", RecordTrouble::SharedFolder,
+     ": /tmp may be written by other users"},
+    {"a folder where the record goes", RecordTrouble::FolderInTheWay, ": Is a directory"},
+    {"a full file system", RecordTrouble::FullFileSystem, ": No space left on device"},
+};
+// clang-format on
+
+constexpr uid_t kNobody = 65534;
+
+// The folder a run of "nobody" without XDG_RUNTIME_DIR takes, made first by root, private to root.
+class PlantedFolder {
+  public:
+    PlantedFolder() {
+        std::filesystem::remove_all(kPath);
+        EXPECT_EQ(mkdir(kPath, 0700), 0) << std::strerror(errno);
+    }
+    ~PlantedFolder() { std::filesystem::remove_all(kPath); }
+
+  private:
+    static constexpr const char* kPath = "/tmp/quindle-65534";
+};
+
+// A file system of its own at `path`, as small as can be and filled to the last byte.
+class FullFileSystem {
+  public:
+    explicit FullFileSystem(const std::string& path) : path_(path) {
+        mkdir(path.c_str(), 0700);
+        mounted_ = mount("quindle-test", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                         "size=64k,mode=0700") == 0;
+        EXPECT_TRUE(mounted_) << path << ": " << std::strerror(errno);
+        const int fd = open((path + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        char block[4096] = {};
+        for (size_t size : {sizeof block, size_t(1)}) {
+            while (write(fd, block, size) > 0) {
+            }
+        }
+        close(fd);
+    }
+    ~FullFileSystem() {
+        if (mounted_) {
+            umount2(path_.c_str(), MNT_DETACH);
+        }
+    }
+
+  private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+void HandToNobody(const std::string& folder) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    }
+    ASSERT_EQ(lchown(folder.c_str(), kNobody, kNobody), 0);
+}
+
+}  // namespace
+
+// The guardian learns the desktop's mode from the run itself: whatever keeps the record file
+// from being written, the run says so in a line, and a kill still gives the desktop its mode
+// back.
+TEST_F(SaverModeSwitch, WithoutARecordFileTheGuardianStillRestoresTheMode) {
+    for (const TroubleCase& c : kTroubles) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, std::string> env = Environment();
+        bool asNobody = false;
+        std::unique_ptr<PlantedFolder> planted;
+        std::unique_ptr<FullFileSystem> full;
+        switch (c.trouble) {
+            case RecordTrouble::PlantedFolder:
+                planted = std::make_unique<PlantedFolder>();
+                env["XDG_RUNTIME_DIR"] = "";
+                env["HOME"] = settings.path();
+                HandToNobody(settings.path());
+                asNobody = true;
+                break;
+            case RecordTrouble::SharedFolder:
+                env["XDG_RUNTIME_DIR"] = "/tmp";
+                break;
+            case RecordTrouble::FolderInTheWay:
+                ASSERT_EQ(mkdir((runtime.path() + "/display-mode@" + platform::DisplayFileKey() +
+                                 ".record")
+                                    .c_str(),
+                                0700),
+                          0);
+                break;
+            case RecordTrouble::FullFileSystem:
+                full = std::make_unique<FullFileSystem>(runtime.path() + "/full");
+                env["XDG_RUNTIME_DIR"] = runtime.path() + "/full";
+                break;
+        }
+        auto run = StartSaver(env, asNobody);
+        ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
+            << run->StandardError();
+        const std::vector<pid_t> guardians = ChildrenOf(run->pid());
+        ASSERT_EQ(guardians.size(), 1u) << "the run has no guardian";
+        const std::string error = run->StandardError();
+        const size_t line = error.find("Quindle: cannot keep the display mode record");
+        ASSERT_NE(line, std::string::npos) << error;
+        EXPECT_NE(error.substr(line, error.find('\n', line) - line).find(c.cause),
+                  std::string::npos)
+            << error;
+        run->Signal(SIGKILL);
+        EXPECT_EQ(run->WaitForExit(10s), 128 + SIGKILL) << run->StandardError();
+        const bool back = WaitUntil([&] { return CurrentMode() == desktopMode; }, 2s);
+        EXPECT_TRUE(back) << CurrentMode();
+        EXPECT_TRUE(WaitUntil([&] { return !Alive(guardians[0]); }, 2s))
+            << "the guardian " << guardians[0] << " is still there";
+        if (!back) {
+            return;  // the next run would take the wrong mode for the desktop's
+        }
+    }
+}
+
+// One display under two names is one display: the second run is refused by the first's lock,
+// and the desktop's mode comes back when the first ends, by a key or by a kill.
+TEST_F(SaverModeSwitch, TheSameDisplayUnderAnotherNameIsRefused) {
+    const std::string display = std::getenv("DISPLAY");
+    ASSERT_EQ(display.rfind(":", 0), 0u) << display;
+    for (int signal : {0, SIGKILL}) {
+        SCOPED_TRACE(signal == 0 ? "ended by a key" : "killed");
+        auto first = StartSaver();
+        ExpectSwitched(*first);
+        std::map<std::string, std::string> env = Environment();
+        env["DISPLAY"] = "unix" + display + ".0";
+        auto second = StartSaver(env);
+        EXPECT_EQ(second->WaitForExit(15s), 0)
+            << "the second run is up: " << second->StandardError();
+        EXPECT_EQ(second->StandardError(), "");
+        EXPECT_TRUE(first->Running()) << first->StandardError();
+        EXPECT_EQ(CurrentMode(), "1024x768@60");
+        if (signal == 0) {
+            x.PressKey("space");
+            EXPECT_EQ(first->WaitForExit(15s), 0) << first->StandardError();
+        } else {
+            first->Signal(signal);
+            EXPECT_EQ(first->WaitForExit(10s), 128 + signal) << first->StandardError();
+        }
+        const bool back = WaitUntil([&] { return CurrentMode() == desktopMode; }, 2s);
+        EXPECT_TRUE(back) << CurrentMode();
+        if (!back) {
+            return;
+        }
     }
 }
