@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "HostTestSupport.h"
+#include "PrivateXServer.h"
 
 using namespace host_test;
+using testing_support::PrivateXServer;
 using testing_support::Process;
 using testing_support::TempFolder;
 using testing_support::XClient;
@@ -186,6 +188,10 @@ TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
     Window inputOnly = XCreateWindow(x.display(), DefaultRootWindow(x.display()), 0, 0, 10, 10, 0,
                                      0, InputOnly, CopyFromParent, 0, nullptr);
     XSync(x.display(), False);
+    PrivateXServer::Options withoutGlx;
+    withoutGlx.glx = false;
+    PrivateXServer noGlx(withoutGlx);
+    ASSERT_TRUE(noGlx.Up()) << "Xvfb did not start: " << noGlx.Log();
 
     struct Case {
         std::vector<std::string> arguments;
@@ -207,6 +213,10 @@ TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
         {{}, {{"XSCREENSAVER_WINDOW", Hex(gone)}}, 1, "does not exist"},
         {{"-window-id", Hex(inputOnly)}, {}, 1, "input-only"},
         {{"-window-id", "1"}, {{"DISPLAY", ":4097"}}, 1, "X display"},
+        {{"-root"},
+         {{"DISPLAY", noGlx.name()}},
+         1,
+         "SetPixelFormat failed (the X server has no GLX extension)"},
     };
     for (const Case& c : cases) {
         std::string label = c.arguments.empty() ? "(env)" : c.arguments[0];
