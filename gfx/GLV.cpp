@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gfx/GlDiagnostics.h"
+#include "platform/ErrorWithCause.h"
 
 namespace gfx {
 ActiveTextureProc glActiveTextureARB = nullptr;
@@ -60,7 +61,7 @@ std::string GlString(GLenum name) {
 GLV::GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surface)
     : control_(&control), context_(std::move(surface)) {
     if (!context_->MakeCurrent()) {
-        throw std::runtime_error("wglMakeCurrent failed");
+        throw platform::ErrorWithCause("wglMakeCurrent failed", context_->FailureCause());
     }
 
     renderer_ = GlString(GL_RENDERER);

@@ -2,9 +2,9 @@
 // window system links no X library.
 
 #include <memory>
-#include <stdexcept>
 
 #include "gfx/GLV.h"
+#include "platform/ErrorWithCause.h"
 #include "platform/GlContext.h"
 
 namespace {
@@ -14,11 +14,12 @@ namespace {
 std::unique_ptr<platform::GlSurface> MakeGlxContext(platform::Control& control, int flags,
                                                     platform::BackBufferKeeping keeping) {
     auto context = std::make_unique<platform::GlContext>(control);
+    // The messages are the ones the status screen shows; the cause goes to standard error.
     if (!context->SetPixelFormat(RequestedPixelFormat(flags), keeping)) {
-        throw std::runtime_error("SetPixelFormat failed");
+        throw platform::ErrorWithCause("SetPixelFormat failed", context->FailureCause());
     }
     if (!context->CreateContext()) {
-        throw std::runtime_error("wglCreateContext failed");
+        throw platform::ErrorWithCause("wglCreateContext failed", context->FailureCause());
     }
     return context;
 }

@@ -4,11 +4,13 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <string>
 
 #include "gfx/QualificationFigures.h"
+#include "platform/ErrorWithCause.h"
 
 namespace {
 
@@ -160,6 +162,11 @@ bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, platfo
                       benchmarkScore < requirements.minTrianglesPerSec,
                       "You need a faster Graphics Card!");
     } catch (const std::exception& error) {
+        // The screen shows the message alone; its cause, where it has one, goes to standard
+        // error, for the person who has to find out why.
+        if (!platform::CauseOf(error).empty()) {
+            std::fprintf(stderr, "Quindle: %s\n", platform::MessageWithCause(error).c_str());
+        }
         status.Advance();
         status.SetColour(kStatusFail);
         status.WriteLine(kStatusTextX, std::string("Exception: ") + error.what());

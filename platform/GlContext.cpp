@@ -43,6 +43,8 @@ struct GlContext::Resources {
     std::unique_ptr<PersistentCanvas> canvas;
     // The last frame, kept in client memory when the swap may discard it.
     SavedFrame savedFrame;
+    // Which call of the set-up failed, and why.
+    std::string failure;
 };
 
 namespace {
@@ -122,12 +124,27 @@ GlContext::~GlContext() {
 bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferKeeping keeping) {
     Display* display = x_->display;
     if (display == nullptr || x_->window != 0) {
+        x_->failure =
+            display == nullptr ? "no X display is open" : "the pixel format is set already";
+        return false;
+    }
+    // Asked of the X server itself, before any GLX call, which would only come back empty.
+    int opcode = 0;
+    int firstEvent = 0;
+    int firstError = 0;
+    if (!XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError)) {
+        x_->failure = "the X server has no GLX extension";
         return false;
     }
     const int screen = DefaultScreen(display);
     int count = 0;
     GLXFBConfig* configs = glXGetFBConfigs(display, screen, &count);
-    if (configs == nullptr) {
+    if (configs == nullptr || count == 0) {
+        x_->failure = "glXGetFBConfigs found no frame-buffer configuration on screen " +
+                      std::to_string(screen);
+        if (configs != nullptr) {
+            XFree(configs);
+        }
         return false;
     }
     // Every attribute query searches the driver's whole list of configurations, and a software
@@ -173,11 +190,15 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
     XFree(configs);
     x_->bufferAgeKnown = HasExtension(display, "GLX_EXT_buffer_age");
     if (chosen < 0) {
+        x_->failure = std::string("no GLX visual with ") +
+                      ((request.dwFlags & PFD_DOUBLEBUFFER) != 0 ? "double" : "single") +
+                      " buffering and RGBA for a window";
         return false;
     }
 
     XVisualInfo* visual = glXGetVisualFromFBConfig(display, x_->config);
     if (visual == nullptr) {
+        x_->failure = "glXGetVisualFromFBConfig gave no X visual for the chosen configuration";
         return false;
     }
     const Window parent = control_.NativeWindow();
@@ -187,6 +208,7 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
             XCreateColormap(display, RootWindow(display, screen), visual->visual, AllocNone);
         if (trap.Failed()) {
             x_->colormap = 0;
+            x_->failure = "XCreateColormap failed: " + trap.Description();
         }
     }
     if (x_->colormap != 0) {
@@ -204,6 +226,7 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
         if (trap.Failed()) {
             // The id was handed out although the server refused the window; forget it.
             x_->window = 0;
+            x_->failure = "XCreateWindow failed: " + trap.Description();
         }
     }
     XFree(visual);
@@ -216,9 +239,14 @@ bool GlContext::CreateContext() {
     }
     XErrorTrap trap;
     x_->context = glXCreateNewContext(x_->display, x_->config, GLX_RGBA_TYPE, nullptr, True);
-    if (trap.Failed() && x_->context != nullptr) {
-        glXDestroyContext(x_->display, x_->context);
-        x_->context = nullptr;
+    if (trap.Failed()) {
+        if (x_->context != nullptr) {
+            glXDestroyContext(x_->display, x_->context);
+            x_->context = nullptr;
+        }
+        x_->failure = "glXCreateNewContext failed: " + trap.Description();
+    } else if (x_->context == nullptr) {
+        x_->failure = "glXCreateNewContext gave no context";
     }
     return x_->context != nullptr;
 }
@@ -229,7 +257,12 @@ bool GlContext::MakeCurrent() {
     }
     XErrorTrap trap;
     const bool made = glXMakeCurrent(x_->display, x_->window, x_->context) == True;
-    if (trap.Failed() || !made) {
+    if (trap.Failed()) {
+        x_->failure = "glXMakeCurrent failed: " + trap.Description();
+        return false;
+    }
+    if (!made) {
+        x_->failure = "glXMakeCurrent failed";
         return false;
     }
     if (!x_->keepingDecided) {
@@ -307,6 +340,10 @@ FrameKeeping GlContext::frameKeeping() const {
 
 bool GlContext::SwapKeepsBackBuffer() const {
     return x_->swapCopies;
+}
+
+std::string GlContext::FailureCause() const {
+    return x_->failure;
 }
 
 GlContext::Proc GlContext::GetProcAddress(const char* name) {

@@ -26,7 +26,8 @@ class GlContext : public GlSurface {
     using BackBufferKeeping = platform::BackBufferKeeping;
 
     // Picks the configuration closest to the request and creates the child window with its
-    // visual. False when nothing fits or the window cannot be created.
+    // visual. False when the X server has no GLX, nothing fits or the window cannot be created;
+    // FailureCause() then says which.
     bool SetPixelFormat(const PixelFormatDescriptor& request,
                         BackBufferKeeping keeping = BackBufferKeeping::Automatic);
     bool CreateContext();
@@ -46,6 +47,8 @@ class GlContext : public GlSurface {
 
     // Whether the chosen configuration's swap itself keeps the back buffer.
     bool SwapKeepsBackBuffer() const;
+
+    std::string FailureCause() const override;
 
     using Proc = GlProc;
     static Proc GetProcAddress(const char* name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/FrameKeeping.h"
 
 namespace platform {
@@ -27,6 +29,10 @@ class GlSurface {
 
     // Where the context's entry points are looked up (GLX's or EGL's look-up).
     virtual GlProcLookup procLookup() const = 0;
+
+    // Why the last step that failed did: the call and its reason, for standard error. Empty
+    // when nothing failed or the surface cannot tell.
+    virtual std::string FailureCause() const { return {}; }
 };
 
 }  // namespace platform

@@ -218,17 +218,29 @@ void HostWindow::ShowPicture(const Bitmap& picture) {
 
 void HostWindow::ProcessEvents() {
     Display* display = x_->display;
-    while (XPending(display) > 0) {
+    // Only what has arrived by now: a host that resizes without pause must not keep us here.
+    // Sizes are settled once, after the batch: only the last one counts, so a flood of resizes
+    // costs one resize of the view per frame.
+    int left = XEventsQueued(display, QueuedAfterReading);
+    bool sizeChanged = false;
+    int width = x_->width;
+    int height = x_->height;
+    bool rootSizeChanged = false;
+    int rootWidth = 0;
+    int rootHeight = 0;
+    for (; left > 0; --left) {
         XEvent event{};
         XNextEvent(display, &event);
         switch (event.type) {
             case ConfigureNotify:
                 if (event.xconfigure.window == x_->window) {
-                    HandleSize(event.xconfigure.width, event.xconfigure.height);
+                    sizeChanged = true;
+                    width = event.xconfigure.width;
+                    height = event.xconfigure.height;
                 } else if (x_->followedRoot != 0 && event.xconfigure.window == x_->followedRoot) {
-                    // Our own ConfigureNotify follows and resizes the view.
-                    XResizeWindow(display, x_->window, unsigned(event.xconfigure.width),
-                                  unsigned(event.xconfigure.height));
+                    rootSizeChanged = true;
+                    rootWidth = event.xconfigure.width;
+                    rootHeight = event.xconfigure.height;
                 }
                 break;
             case DestroyNotify:
@@ -255,6 +267,17 @@ void HostWindow::ProcessEvents() {
             default:
                 break;
         }
+    }
+    // A window that is gone takes its size with it.
+    if (!x_->open) {
+        return;
+    }
+    if (rootSizeChanged) {
+        // Our own ConfigureNotify follows and resizes the view.
+        XResizeWindow(display, x_->window, unsigned(rootWidth), unsigned(rootHeight));
+    }
+    if (sizeChanged) {
+        HandleSize(width, height);
     }
     RefreshViewable();
 }

@@ -39,8 +39,9 @@ class HostWindow : public Control {
     void SetSize(int width, int height) override;
     void ShowPicture(const Bitmap& picture) override;
 
-    // Handles every X event that has arrived, without waiting: size changes (the resize
-    // handler runs once per change), the window's destruction, the window manager's close.
+    // Handles the X events that have arrived, without waiting: the window's destruction, the
+    // window manager's close, and size changes, of which only the last one counts (the resize
+    // handler runs once at most). Meant to run once per frame.
     void ProcessEvents();
 
     // False once the window has been destroyed or, for a window of our own, closed.

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,21 +19,63 @@ using ErrorHandler = int (*)(Display*, XErrorEvent*);
 // Innermost active trap; X error handlers carry no user data. Single-threaded.
 XErrorTrap* activeTrap = nullptr;
 
+// "BadWindow (invalid Window parameter) (request 12)"; an extension's request with its minor
+// number, as "(request 152.5)".
+std::string Describe(Display* display, int code, int request, int minorRequest) {
+    char text[256] = {};
+    if (display != nullptr) {
+        XGetErrorText(display, code, text, sizeof text);
+    }
+    std::string description = text[0] != '\0' ? text : "error " + std::to_string(code);
+    description += " (request " + std::to_string(request);
+    // Core requests are below 128 and have no minor number.
+    if (request >= 128) {
+        description += "." + std::to_string(minorRequest);
+    }
+    return description + ")";
+}
+
+// The kinds of error reported outside traps so far, each with the repeats not yet printed. A
+// host that keeps acting on a window we lost raises the same error thousands of times a second;
+// one line each would flood the log and the memory behind it. The kinds are few and bounded.
+struct ReportedKind {
+    int code;
+    int request;
+    int minorRequest;
+    std::string description;
+    unsigned long repeats;
+};
+constexpr size_t kMostKinds = 16;
+std::vector<ReportedKind> reportedKinds;
+unsigned long unlistedErrors = 0;
+
 int TrapXError(Display*, XErrorEvent* event) {
     if (activeTrap != nullptr) {
-        activeTrap->Record(event->error_code);
+        activeTrap->Record(event->error_code, event->request_code, event->minor_code);
     }
     return 0;
 }
 
 int ReportXError(Display* display, XErrorEvent* event) {
     if (activeTrap != nullptr) {
-        activeTrap->Record(event->error_code);
+        activeTrap->Record(event->error_code, event->request_code, event->minor_code);
         return 0;
     }
-    char text[256] = {};
-    XGetErrorText(display, event->error_code, text, sizeof text);
-    std::fprintf(stderr, "Quindle: X error: %s (request %d)\n", text, int(event->request_code));
+    for (ReportedKind& kind : reportedKinds) {
+        if (kind.code == event->error_code && kind.request == event->request_code &&
+            kind.minorRequest == event->minor_code) {
+            ++kind.repeats;
+            return 0;
+        }
+    }
+    if (reportedKinds.size() >= kMostKinds) {
+        ++unlistedErrors;
+        return 0;
+    }
+    reportedKinds.push_back(
+        {event->error_code, event->request_code, event->minor_code,
+         Describe(display, event->error_code, event->request_code, event->minor_code), 0});
+    std::fprintf(stderr, "Quindle: X error: %s\n", reportedKinds.back().description.c_str());
     return 0;
 }
 
@@ -44,6 +88,20 @@ int LoseDisplay(Display*) {
 }
 
 }  // namespace
+
+void ReportRepeatedXErrors() {
+    for (ReportedKind& kind : reportedKinds) {
+        if (kind.repeats > 0) {
+            std::fprintf(stderr, "Quindle: X error: %s came %lu more times\n",
+                         kind.description.c_str(), kind.repeats);
+            kind.repeats = 0;
+        }
+    }
+    if (unlistedErrors > 0) {
+        std::fprintf(stderr, "Quindle: %lu more X errors of other kinds\n", unlistedErrors);
+        unlistedErrors = 0;
+    }
+}
 
 ScreenSize DefaultScreenSize() {
     Display* display = XDisplay();
@@ -67,6 +125,8 @@ bool OpenDisplay(std::string& error) {
     }
     fl_open_display(display);
     XSetErrorHandler(ReportXError);
+    static const bool repeatsReportedAtExit = std::atexit(ReportRepeatedXErrors) == 0;
+    (void)repeatsReportedAtExit;
     XSetIOErrorHandler(LoseDisplay);
     return true;
 }
@@ -89,6 +149,13 @@ XErrorTrap::~XErrorTrap() {
     }
     XSetErrorHandler(reinterpret_cast<ErrorHandler>(previousHandler_));
     activeTrap = previous_;
+}
+
+std::string XErrorTrap::Description() const {
+    if (errorCode_ == 0) {
+        return "";
+    }
+    return Describe(fl_display, errorCode_, request_, minorRequest_);
 }
 
 bool XErrorTrap::Failed() {

@@ -21,8 +21,15 @@ struct ScreenSize {
 };
 ScreenSize DefaultScreenSize();
 
+// Prints, for each kind of X error reported outside traps, how many more of it came since it
+// was printed (one line a kind, none when nothing repeated). Runs at exit as well.
+void ReportRepeatedXErrors();
+
 // Collects X protocol errors raised while it lives, instead of printing them. It installs its
 // own handler, so it works whoever opened the display, and puts the previous one back.
+//
+// Errors outside any trap go to standard error, each kind (error, request) once: repeats are
+// only counted, and their number follows when the program ends.
 class XErrorTrap {
   public:
     XErrorTrap();
@@ -33,11 +40,16 @@ class XErrorTrap {
     // Waits for the server to answer every request so far, then tells whether any failed.
     bool Failed();
     int errorCode() const { return errorCode_; }
+    // The first error in words, with its request, e.g. "BadWindow (invalid Window parameter)
+    // (request 12)"; empty when none came.
+    std::string Description() const;
 
-    // Keeps the first error code seen.
-    void Record(int code) {
+    // Keeps the first error seen.
+    void Record(int code, int request, int minorRequest) {
         if (errorCode_ == 0) {
             errorCode_ = code;
+            request_ = request;
+            minorRequest_ = minorRequest;
         }
     }
 
@@ -46,6 +58,8 @@ class XErrorTrap {
     // The handler that was installed before, kept without its Xlib type.
     void (*previousHandler_)() = nullptr;
     int errorCode_ = 0;
+    int request_ = 0;
+    int minorRequest_ = 0;
 };
 
 }  // namespace platform

@@ -107,6 +107,10 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         FramePacer pacer(options.frameDelayMicroseconds);
         bool drawingErrorReported = false;
         while (!platform::TerminationRequested() && window->Open()) {
+            // A host destroys its window as it ends the run, maybe while it resizes it, and
+            // every request still on its way for the window or the view fails; the trap keeps
+            // those from standard error.
+            platform::XErrorTrap trap;
             window->ProcessEvents();
             if (!window->Open()) {
                 break;
@@ -117,7 +121,6 @@ int RunHost(SaverModule& module, const HostOptions& options) {
                 continue;
             }
             WaitForFrameStart(pacer.NextStart(platform::MonotonicMicroseconds()));
-            platform::XErrorTrap trap;
             try {
                 SaverIdleTurn(state, turns);
             } catch (const std::exception& introError) {
@@ -130,12 +133,10 @@ int RunHost(SaverModule& module, const HostOptions& options) {
                 fpsBadge->Show(FrameRateText(meter.FramesPerSecond()));
             }
             if (trap.Failed()) {
-                // A host destroys its window as it ends the run, and the frame in flight fails;
-                // only a failure while the window lives is worth a line.
+                // Only a failure while the window lives is worth a line.
                 window->ProcessEvents();
                 if (window->Open() && !platform::TerminationRequested() && !drawingErrorReported) {
-                    ReportHostError("X error " + std::to_string(trap.errorCode()) +
-                                    " while drawing a frame");
+                    ReportHostError("X error while drawing a frame: " + trap.Description());
                     drawingErrorReported = true;
                 }
             }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "gfx/GLV.h"
+#include "platform/ErrorWithCause.h"
 #include "platform/XDisplay.h"
 #include "tests/gfx/GlTestHelpers.h"
 #include "tests/gfx/TestWindow.h"
@@ -248,6 +249,9 @@ TEST_F(GlvOnWindow, AWindowThatCannotTakeTheFormatFailsConstructionCleanly) {
         FAIL() << "construction succeeded";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "SetPixelFormat failed");
+        // The call that failed and the server's reason, for standard error.
+        EXPECT_EQ(platform::CauseOf(error).rfind("XCreateWindow failed: BadWindow", 0), 0u)
+            << platform::CauseOf(error);
     }
     EXPECT_FALSE(window.HasResizeHandler());
 }

@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "HostTestSupport.h"
+#include "PrivateXServer.h"
 
 using namespace host_test;
+using testing_support::PrivateXServer;
 using testing_support::Process;
 using testing_support::TempFolder;
 using testing_support::XClient;
@@ -131,6 +133,54 @@ TEST_F(HostRun, EndsWhenTheHostDestroysItsWindow) {
     EXPECT_EQ(run->WaitForExit(10s), 0) << run->StandardError();
 }
 
+TEST_F(HostRun, AResizeFloodAndTheWindowsDestructionEndTheRunQuietlyAndKeepMemoryFlat) {
+    struct Outcome {
+        long peakKilobytes = 0;
+        int status = -1;
+        std::string error;
+    };
+    // The host resizes its window `resizes` times without pause, then to a last size outside
+    // the burst's sizes; once the view has that size, every resize before it has been handled.
+    // Then another burst, and the window goes in the middle of it.
+    auto runWith = [&](int resizes) {
+        Window host = HostWindow(320, 240);
+        auto run = StartDrawingInto(host);
+        Window view = ViewOf(host);
+        auto burst = [&] {
+            for (int i = 0; i < resizes; ++i) {
+                XResizeWindow(x.display(), host, unsigned(240 + i % 40), unsigned(180 + i % 40));
+            }
+        };
+        burst();
+        XResizeWindow(x.display(), host, 300, 220);
+        XSync(x.display(), False);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                XWindowAttributes a = x.Attributes(view);
+                return a.width == 300 && a.height == 220;
+            },
+            120s))
+            << resizes << " resizes: " << run->StandardError().substr(0, 300);
+        Outcome outcome;
+        outcome.peakKilobytes = PeakMemoryKilobytes(run->pid());
+        burst();
+        XDestroyWindow(x.display(), host);
+        XSync(x.display(), False);
+        outcome.status = run->WaitForExit(120s);
+        outcome.error = run->StandardError();
+        return outcome;
+    };
+    const Outcome quiet = runWith(0);
+    const Outcome flooded = runWith(300000);
+    EXPECT_EQ(quiet.status, 0) << quiet.error;
+    EXPECT_EQ(flooded.status, 0) << flooded.error.substr(0, 300);
+    EXPECT_LE(Lines(flooded.error).size(), 1u) << flooded.error.substr(0, 300);
+    // Generous: runs differ by a few megabytes; a queue of unhandled resizes held some sixty.
+    ASSERT_GT(quiet.peakKilobytes, 0);
+    EXPECT_LT(flooded.peakKilobytes, quiet.peakKilobytes + quiet.peakKilobytes / 4)
+        << "quiet " << quiet.peakKilobytes << " kB, flooded " << flooded.peakKilobytes << " kB";
+}
+
 TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
     Window gone = HostWindow();
     XDestroyWindow(x.display(), gone);
@@ -138,6 +188,10 @@ TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
     Window inputOnly = XCreateWindow(x.display(), DefaultRootWindow(x.display()), 0, 0, 10, 10, 0,
                                      0, InputOnly, CopyFromParent, 0, nullptr);
     XSync(x.display(), False);
+    PrivateXServer::Options withoutGlx;
+    withoutGlx.glx = false;
+    PrivateXServer noGlx(withoutGlx);
+    ASSERT_TRUE(noGlx.Up()) << "Xvfb did not start: " << noGlx.Log();
 
     struct Case {
         std::vector<std::string> arguments;
@@ -159,6 +213,10 @@ TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
         {{}, {{"XSCREENSAVER_WINDOW", Hex(gone)}}, 1, "does not exist"},
         {{"-window-id", Hex(inputOnly)}, {}, 1, "input-only"},
         {{"-window-id", "1"}, {{"DISPLAY", ":4097"}}, 1, "X display"},
+        {{"-root"},
+         {{"DISPLAY", noGlx.name()}},
+         1,
+         "SetPixelFormat failed (the X server has no GLX extension)"},
     };
     for (const Case& c : cases) {
         std::string label = c.arguments.empty() ? "(env)" : c.arguments[0];

@@ -50,6 +50,10 @@ std::string InstallInto(const std::string& prefix);
 // together; 0 when it cannot be read.
 double ProcessorSeconds(pid_t pid);
 
+// The peak resident memory of a live process so far (VmHWM), in kilobytes; 0 when it cannot be
+// read.
+long PeakMemoryKilobytes(pid_t pid);
+
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 

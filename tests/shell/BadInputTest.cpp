@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "PrivateXServer.h"
 #include "Process.h"
 #include "XClient.h"
 #include "platform/InstanceLock.h"
@@ -34,6 +35,7 @@
 #include "tests/platform/TestFolder.h"
 
 using namespace std::chrono_literals;
+using testing_support::PrivateXServer;
 using testing_support::Process;
 using testing_support::ReadWholeFile;
 using testing_support::ScopedEnv;
@@ -61,6 +63,7 @@ enum class Damage {
     PlantedLockFolder,       // another user made the lock folder first and holds a lock in it
     SaverOnAnotherDisplay,   // a saver of the same user runs on another X display
     FolderForModeRecord,     // a display mode asked for, and a folder where its record goes
+    ServerWithoutGlx,        // the run's X server has no GLX extension
 };
 
 enum class Ending {
@@ -69,6 +72,7 @@ enum class Ending {
     DisplayGoesAway,   // the X server of the run stops while the saver is up
     SignalEndsTheBox,  // the message box stays up until a termination signal ends the run
     NoOneWatches,      // ends by itself even though an error box would wait for a person
+    ReportUntilAKey,   // the message, then the failed qualification's report until a key press
 };
 
 struct BadInput {
@@ -128,6 +132,8 @@ const BadInput kCases[] = {
      "does not exist", Ending::NoOneWatches},
     {"a folder where the display mode record goes", {"/s"}, Damage::FolderForModeRecord, true,
      "cannot keep the display mode record", Ending::GoesOnUntilAKey},
+    {"X server without GLX", {"/s"}, Damage::ServerWithoutGlx, true,
+     "SetPixelFormat failed (the X server has no GLX extension)", Ending::ReportUntilAKey},
 };
 // clang-format on
 
@@ -203,6 +209,7 @@ void PrepareFolder(const std::string& folder, Damage damage) {
         }
         case Damage::PlantedLockFolder:
         case Damage::SaverOnAnotherDisplay:
+        case Damage::ServerWithoutGlx:
         case Damage::Intact:
             CopyFile(kLogo, data + "/logo.dat");
             break;
@@ -344,40 +351,6 @@ bool WaitForColour(XClient& x, Window window, std::chrono::seconds timeout) {
     return false;
 }
 
-// A private X server for one run, so that the test can take it away.
-class PrivateXServer {
-  public:
-    PrivateXServer() {
-        for (number_ = 150; number_ < 250; ++number_) {
-            if (!testing_support::Exists(Socket()) &&
-                !testing_support::Exists("/tmp/.X" + std::to_string(number_) + "-lock")) {
-                break;
-            }
-        }
-        server_ = std::make_unique<Process>(
-            std::vector<std::string>{"/usr/bin/Xvfb", name(), "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp", "+extension", "GLX"},
-            std::map<std::string, std::string>{});
-        for (int i = 0; i < 200 && !testing_support::Exists(Socket()); ++i) {
-            std::this_thread::sleep_for(50ms);
-        }
-    }
-    ~PrivateXServer() { Stop(); }
-
-    std::string name() const { return ":" + std::to_string(number_); }
-    bool Up() const { return testing_support::Exists(Socket()); }
-    int Stop() {
-        server_->Signal(SIGTERM);
-        return server_->WaitForExit(10s);
-    }
-
-  private:
-    std::string Socket() const { return "/tmp/.X11-unix/X" + std::to_string(number_); }
-
-    int number_ = 0;
-    std::unique_ptr<Process> server_;
-};
-
 class BadInputRuns : public ::testing::TestWithParam<BadInput> {
   protected:
     XClient x;
@@ -417,7 +390,7 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
     std::unique_ptr<Process> otherSaver;
     if (c.damage == Damage::SaverOnAnotherDisplay) {
         otherServer = std::make_unique<PrivateXServer>();
-        ASSERT_TRUE(otherServer->Up()) << "Xvfb " << otherServer->name() << " did not start";
+        ASSERT_TRUE(otherServer->Up()) << "Xvfb did not start: " << otherServer->Log();
         auto otherEnv = env;
         otherEnv["DISPLAY"] = otherServer->name();
         otherSaver = std::make_unique<Process>(CommandLine(folder.path(), {"/s"}, false), otherEnv);
@@ -426,9 +399,11 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
         ASSERT_NE(there.WaitForWindow("Quindle, ", 60s), 0u) << otherSaver->StandardError();
     }
     std::unique_ptr<PrivateXServer> server;
-    if (c.ending == Ending::DisplayGoesAway) {
-        server = std::make_unique<PrivateXServer>();
-        ASSERT_TRUE(server->Up()) << "Xvfb " << server->name() << " did not start";
+    if (c.ending == Ending::DisplayGoesAway || c.damage == Damage::ServerWithoutGlx) {
+        PrivateXServer::Options options;
+        options.glx = c.damage != Damage::ServerWithoutGlx;
+        server = std::make_unique<PrivateXServer>(options);
+        ASSERT_TRUE(server->Up()) << "Xvfb did not start: " << server->Log();
         env["DISPLAY"] = server->name();
     }
     std::vector<std::string> args = c.args;
@@ -477,6 +452,24 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
             EXPECT_GE(server->Stop(), 0) << "Xvfb did not stop";
             break;
         }
+        case Ending::ReportUntilAKey: {
+            ASSERT_TRUE(WaitForMessage(run, c.message, 60s)) << run.StandardError();
+            ScopedEnv display("DISPLAY", server->name());
+            XClient there;
+            Window window = there.WaitForFullScreenWindow(30s);
+            ASSERT_NE(window, 0u) << run.StandardError();
+            // The report takes the focus once it shows; a key before that would go astray.
+            Window focus = 0;
+            for (int i = 0; i < 200 && focus != window; ++i) {
+                int revert = 0;
+                XGetInputFocus(there.display(), &focus, &revert);
+                std::this_thread::sleep_for(50ms);
+            }
+            EXPECT_EQ(focus, window);
+            EXPECT_TRUE(run.Running()) << run.StandardError();
+            there.PressKey("space");
+            break;
+        }
     }
     const int status = run.WaitForExit(30s);
     const std::string error = run.StandardError();
@@ -513,11 +506,12 @@ const std::string kTools = QUINDLE_TOOLS_BIN_DIR;
 
 enum class ToolSetup {
     Nothing,
-    FifoForLogo,  // <folder>/data/logo.dat is a FIFO
-    Fifo,         // <folder>/fifo
-    Link,         // <folder>/link.dat points at <folder>/target.dat
-    HugeInput,    // <folder>/huge.jpg: 2 GiB, more than an entry's 32-bit length can hold
-    FullDisk,     // <folder>/full: a file system of 64 KiB, filled to the last byte (root only)
+    FifoForLogo,       // <folder>/data/logo.dat is a FIFO
+    Fifo,              // <folder>/fifo
+    Link,              // <folder>/link.dat points at <folder>/target.dat
+    HugeInput,         // <folder>/huge.jpg: 2 GiB, more than an entry's 32-bit length can hold
+    FullDisk,          // <folder>/full: a file system of 64 KiB, filled to the last byte (root only)
+    ServerWithoutGlx,  // the tool runs on an X server without the GLX extension
 };
 
 struct BadToolInput {
@@ -547,6 +541,10 @@ const BadToolInput kToolCases[] = {
     {"render with a missing data folder",
      {"quindle-render", "--intro", "--frame", "1", "--out", "<f>/x.png", "--data", "<f>/none"},
      ToolSetup::Nothing, 1, "cannot use the data folder <f>/none: No such file or directory"},
+    {"render on an X server without GLX",
+     {"quindle-render", "--effect", "--frame", "1", "--out", "<f>/x.png"},
+     ToolSetup::ServerWithoutGlx, 1,
+     "quindle-render: SetPixelFormat failed (the X server has no GLX extension)"},
     {"render with a FIFO for logo.dat",
      {"quindle-render", "--intro", "--frame", "1", "--out", "<f>/x.png", "--data", "<f>/data"},
      ToolSetup::FifoForLogo, 1,
@@ -671,15 +669,25 @@ TEST_P(BadToolRuns, RefuseWhatTheyCannotDoAndSayWhy) {
         case ToolSetup::FullDisk:
             fullDisk = std::make_unique<FullDisk>(f + "/full");
             break;
+        case ToolSetup::ServerWithoutGlx:
         case ToolSetup::Nothing:
             break;
+    }
+    std::unique_ptr<PrivateXServer> server;
+    std::map<std::string, std::string> env;
+    if (c.setup == ToolSetup::ServerWithoutGlx) {
+        PrivateXServer::Options options;
+        options.glx = false;
+        server = std::make_unique<PrivateXServer>(options);
+        ASSERT_TRUE(server->Up()) << "Xvfb did not start: " << server->Log();
+        env["DISPLAY"] = server->name();
     }
     std::vector<std::string> args;
     for (const std::string& arg : c.args) {
         args.push_back(InFolder(arg, f));
     }
     args[0] = kTools + "/" + args[0];
-    Process run(args, {});
+    Process run(args, env);
     const int status = run.WaitForExit(30s);
     EXPECT_EQ(status, c.status) << run.StandardError();
     const std::string message = InFolder(c.message, f);

@@ -1,0 +1,62 @@
+#include "PrivateXServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <stdexcept>
+#include <vector>
+
+namespace testing_support {
+
+using namespace std::chrono_literals;
+
+PrivateXServer::PrivateXServer(const Options& options) {
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot make a pipe for the X server's display number");
+    }
+    // Only the server's end is passed on.
+    fcntl(ends[1], F_SETFD, 0);
+    server_ = std::make_unique<Process>(
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(ends[1]), "-screen",
+                                 "0", options.screen, "-nolisten", "tcp", "-noreset",
+                                 options.glx ? "+extension" : "-extension", "GLX"},
+        std::map<std::string, std::string>{});
+    close(ends[1]);
+    // The number arrives once the server is ready, ended by a line break; a server that fails
+    // closes the pipe without one.
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd readable{ends[0], POLLIN, 0};
+        char c = 0;
+        if (left.count() <= 0 || poll(&readable, 1, int(left.count())) <= 0 ||
+            read(ends[0], &c, 1) != 1 || c == '\n') {
+            break;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            number += c;
+        }
+    }
+    close(ends[0]);
+    if (!number.empty() && server_->Running()) {
+        name_ = ":" + number;
+    }
+}
+
+PrivateXServer::~PrivateXServer() {
+    Stop();
+}
+
+int PrivateXServer::Stop() {
+    server_->Signal(SIGTERM);
+    return server_->WaitForExit(10s);
+}
+
+}  // namespace testing_support
