@@ -176,9 +176,12 @@ TEST_F(HostRun, AResizeFloodAndTheWindowsDestructionEndTheRunQuietlyAndKeepMemor
     EXPECT_EQ(flooded.status, 0) << flooded.error.substr(0, 300);
     EXPECT_LE(Lines(flooded.error).size(), 1u) << flooded.error.substr(0, 300);
     // Generous: runs differ by a few megabytes; a queue of unhandled resizes held some sixty.
+    // The sanitizer keeps freed memory in quarantine, so there every allocation adds to the peak.
+#if !defined(__SANITIZE_ADDRESS__)
     ASSERT_GT(quiet.peakKilobytes, 0);
     EXPECT_LT(flooded.peakKilobytes, quiet.peakKilobytes + quiet.peakKilobytes / 4)
         << "quiet " << quiet.peakKilobytes << " kB, flooded " << flooded.peakKilobytes << " kB";
+#endif
 }
 
 TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
