@@ -16,7 +16,13 @@ namespace platform {
 
 namespace {
 
-const char* KindOf(mode_t mode) {
+ErrorWithCause CannotOpen(const std::string& path, const std::string& why) {
+    return ErrorWithCause("Cannot open file " + path, path + ": " + why);
+}
+
+}  // namespace
+
+std::string KindOfFile(mode_t mode) {
     if (S_ISDIR(mode)) {
         return "a folder";
     }
@@ -35,12 +41,6 @@ const char* KindOf(mode_t mode) {
     return "not a regular file";
 }
 
-ErrorWithCause CannotOpen(const std::string& path, const std::string& why) {
-    return ErrorWithCause("Cannot open file " + path, path + ": " + why);
-}
-
-}  // namespace
-
 RegularFileReader::RegularFileReader(const std::string& path, uint64_t maxBytes)
     : path_(path), file_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
     if (file_.get() < 0) {
@@ -52,7 +52,7 @@ RegularFileReader::RegularFileReader(const std::string& path, uint64_t maxBytes)
     }
     if (!S_ISREG(info.st_mode)) {
         throw CannotOpen(path,
-                         std::string("it is ") + KindOf(info.st_mode) + ", not a regular file");
+                         std::string("it is ") + KindOfFile(info.st_mode) + ", not a regular file");
     }
     if (uint64_t(info.st_size) > maxBytes) {
         throw CannotOpen(path, "it is larger than " + std::to_string(maxBytes) + " bytes");
@@ -93,7 +93,7 @@ void CheckReplaceable(const std::string& path) {
     struct stat existing {};
     if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         throw std::runtime_error("Will not replace " + path + ": it is " +
-                                 KindOf(existing.st_mode) + ", not a regular file");
+                                 KindOfFile(existing.st_mode) + ", not a regular file");
     }
 }
 

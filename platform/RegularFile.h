@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +10,10 @@
 #include "platform/FileReplacement.h"
 
 namespace platform {
+
+// What stands at a path that is not a regular file, for a message: "a FIFO", "a folder",
+// "a device", "a socket", "a symbolic link".
+std::string KindOfFile(mode_t mode);
 
 // Reads a whole file that must be a regular file. The open never blocks (a FIFO in the file's
 // place would wait for a writer forever) and the type is checked before a byte is read, so a

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/RegularFile.h"
 #include "platform/RuntimeFolder.h"
 
 namespace platform {
@@ -51,27 +52,8 @@ std::string RecordPath(const std::string& name, std::string& why) {
     return folder.empty() ? std::string() : folder + "/" + name + ".pid";
 }
 
-std::string KindOf(mode_t mode) {
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISDIR(mode)) {
-        return "a folder";
-    }
-    if (S_ISLNK(mode)) {
-        return "a symbolic link";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "a device";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    return "not a file";
-}
-
 std::string NotRegular(const std::string& path, mode_t mode) {
-    return path + " is " + KindOf(mode) + ", not a regular file";
+    return path + " is " + KindOfFile(mode) + ", not a regular file";
 }
 
 enum class Opening { Opened, Missing, Bad, Failed };
