@@ -50,30 +50,39 @@ TEST(QuadCloudTest, CornersComeInIMajorOrderOverThePairsWhoseProductIsAMultipleO
     }
 }
 
-TEST(QuadCloudTest, CornerTermsFollowTheirFormulasForOtherPairsAndTimes) {
+TEST(QuadCloudTest, CornersOfOtherPairsAndTimesHaveTheirKnownValues) {
     struct Case {
         int i;
         int j;
         float t;
+        float x, y, z, red, green, blue;
     };
-    const Case cases[] = {{0, 40, 0.8f}, {10, 8, 57.2f}, {39, 0, 4000.4f}, {16, 75, 1.0e6f}};
+    // Worked out once from the corner formulas in double precision (u, v and t
+    // rounded to float first) and rounded to float, outside this code base.
+    // Large t drives the sine arguments to tens of thousands, and j = 75 puts
+    // the 3.2 factors of z and blue far from zero.
+    const Case cases[] = {
+        {0, 40, 0.8f, -2.41031551f, 0.924861789f, -3.40802765f, 0.654104829f, -1.41446531f,
+         0.354775876f},
+        {10, 8, 57.2f, -4.38829899f, -1.04897904f, -1.94746888f, 1.10073066f, 0.376423955f,
+         -0.294585258f},
+        {39, 0, 4000.4f, 2.65409684f, 1.34219289f, -2.24745321f, 0.902484417f, -0.848897219f,
+         -0.734547436f},
+        {16, 75, 1.0e6f, -8.61180782f, -5.2795496f, -2.82216525f, 0.136023983f, -1.38464844f,
+         0.490550429f},
+    };
+    // A few float steps at these magnitudes: room for a last-bit difference of
+    // sin and cos at large arguments, far below what any changed term moves.
+    const double tolerance = 1e-5;
     for (const Case& c : cases) {
-        const double u = float(0.01 * c.i - 0.5);
-        const double v = float(0.01 * c.j - 0.5);
-        const double t = c.t;
         const CloudVertex corner = CloudVertexAt(c.i, c.j, c.t);
         SCOPED_TRACE(testing::Message() << "i=" << c.i << " j=" << c.j << " t=" << c.t);
-        EXPECT_FLOAT_EQ(corner.x, float(30 * u + 8 - 2 * sin(0.01 * t * u + 10 * v) -
-                                        2 * sin(2 * u * v - 0.07 * t) + 3 * cos(0.1 * t)));
-        EXPECT_FLOAT_EQ(corner.y,
-                        float(2 * cos(0.02 * t * v + 100 * u) * cos(u * u + v * v + 0.11 * t) +
-                              5 * u * v - 2 - 7 * v + 2 * sin(0.1 * t)));
-        EXPECT_FLOAT_EQ(corner.z,
-                        float(10 * u + v -
-                              3 * sin(100 * (3.2 * v) - 0.03 * t) * cos(u * u - u * v - 0.05 * t)));
-        EXPECT_FLOAT_EQ(corner.red, float(u * u + sin(40 * v * v + 0.02 * t)));
-        EXPECT_FLOAT_EQ(corner.green, float(u + u * v - sin(500 * u - 0.03 * t)));
-        EXPECT_FLOAT_EQ(corner.blue, float(v * v - sin(3.2 * v - 0.04 * t)));
+        EXPECT_NEAR(corner.x, c.x, tolerance);
+        EXPECT_NEAR(corner.y, c.y, tolerance);
+        EXPECT_NEAR(corner.z, c.z, tolerance);
+        EXPECT_NEAR(corner.red, c.red, tolerance);
+        EXPECT_NEAR(corner.green, c.green, tolerance);
+        EXPECT_NEAR(corner.blue, c.blue, tolerance);
     }
 }
 
