@@ -32,8 +32,6 @@ class IntroPlayer {
     // Draws and presents one frame and returns 1, or ends the intro and returns 0.
     int RenderFrame();
 
-    void SetTickSource(std::function<uint32_t()> ticks) { ticks_ = std::move(ticks); }
-
     static unsigned CalendarSeconds();
 
     bool running() const { return running_; }

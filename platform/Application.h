@@ -14,15 +14,12 @@ class Application {
     using IdleHandler = std::function<void(bool& done)>;
 
     void SetTitle(const std::string& title) { title_ = title; }
-    const std::string& Title() const { return title_; }
 
     // Replaces the idle handler; an empty function removes it.
     void SetIdleHandler(IdleHandler handler) { idle_ = std::move(handler); }
-    bool HasIdleHandler() const { return static_cast<bool>(idle_); }
 
     // Asks the message loop to end on its next turn.
     void Terminate() { terminated_ = true; }
-    bool Terminated() const { return terminated_; }
 
     // Runs until the main window reports that it is closed, Terminate is called, or a
     // termination signal asks the main window to close (through `closeMainWindow`).

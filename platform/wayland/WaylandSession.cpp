@@ -484,10 +484,6 @@ WaylandSession::WaylandSession(std::unique_ptr<State> state) : state_(std::move(
 
 WaylandSession::~WaylandSession() = default;
 
-bool WaylandSession::UsesLayerShell() const {
-    return state_->layerShell != nullptr;
-}
-
 void WaylandSession::SetInputHandler(std::function<void(SessionInput)> handler) {
     state_->onInput = std::move(handler);
 }

@@ -43,9 +43,6 @@ class WaylandSession {
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
 
-    // Whether the surfaces are layer-shell overlays (else full-screen windows).
-    bool UsesLayerShell() const;
-
     // Called, during Dispatch, for every key press, button press, scroll and pointer motion
     // that reaches a saver surface.
     void SetInputHandler(std::function<void(SessionInput)> handler);
