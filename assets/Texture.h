@@ -26,6 +26,8 @@ class Texture {
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    // Virtual so that a module's own texture kind can replace the upload; Refresh and Bind call
+    // Upload through its slot. Nothing in this module derives from Texture.
     virtual void Upload();
     virtual void Release();
     virtual void Refresh();
@@ -42,5 +44,5 @@ class Texture {
     bool mipmaps_;
     RgbaImage image_;
     bool uploaded_ = false;
-    bool assumeUploaded_ = false;
+    bool assumeUploaded_ = false;  // for a derived texture whose pixels are already on the GPU
 };

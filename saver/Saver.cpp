@@ -13,6 +13,7 @@
 
 Saver::Saver(GLV& view, const Bitmap* screenshot, int32_t benchmarkScore)
     : screenshot_(screenshot), view_(&view), benchmarkScore_(benchmarkScore) {
+    // For a module's own random values; the intro seeds again when it starts.
     srand(static_cast<unsigned>(time(nullptr)));
     quadric_ = gluNewQuadric();
     try {
