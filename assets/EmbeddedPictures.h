@@ -7,7 +7,3 @@
 
 // The 140 x 70 logo that the preview mode paints into the system's preview window.
 const Bitmap& PreviewLogoPicture();
-
-// The window icon, 32 x 32 or 16 x 16 pixels; sizes up to 16 give the small one, larger sizes
-// the large one.
-const Bitmap& WindowIconPicture(int size);

@@ -1,7 +1,6 @@
 #include "shell/MainWindow.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
@@ -141,10 +140,6 @@ MainWindow::MainWindow(platform::Application& application, SaverModule& module, 
             *window_, QUINDLE_WEB_ADDRESS,
             SettingsDialog::Handlers{[this] { OkClick(); }, [this] { DefaultClick(); },
                                      [this] { LinkClick(); }});
-        static const Fl_RGB_Image icon32(WindowIconPicture(32).rgb.data(), 32, 32, 3);
-        static const Fl_RGB_Image icon16(WindowIconPicture(16).rgb.data(), 16, 16, 3);
-        const Fl_RGB_Image* icons[] = {&icon32, &icon16};
-        window_->icons(icons, 2);
 
         // Data files are opened by relative name from the module's folder beside the program,
         // or, in an installed layout, from the shared data folder next to the program's.

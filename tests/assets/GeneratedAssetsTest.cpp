@@ -87,14 +87,6 @@ TEST(EmbeddedPictures, HaveTheirSizesAndTheGeneratorsPixels) {
     EXPECT_GT(LitInRow(preview, 35), 10);
     EXPECT_EQ(LitInRow(preview, 0), 0);
     EXPECT_EQ(LitInRow(preview, 69), 0);
-
-    for (int size : {32, 16}) {
-        const Bitmap& icon = WindowIconPicture(size);
-        EXPECT_EQ(icon.width, size);
-        EXPECT_EQ(icon.height, size);
-        EXPECT_EQ(icon.rgb, DrawIconPicture(size).rgb);
-        EXPECT_GT(LitInRow(icon, size / 2), 2);
-    }
     // The same object every time: callers may keep the reference.
     EXPECT_EQ(&PreviewLogoPicture(), &preview);
 }

@@ -12,6 +12,7 @@
 
 #include "HostTestSupport.h"
 #include "PrivateXServer.h"
+#include "ThemeIcon.h"
 
 using namespace host_test;
 using testing_support::PrivateXServer;
@@ -361,6 +362,8 @@ TEST_F(HostRun, WithoutAWindowItOpensItsOwnAndShowsTheFrameRate) {
     // The icon follows the window's appearance.
     EXPECT_TRUE(WaitFor([&] { return x.IconSizes(own) == "16x16 32x32 48x48 128x128"; }))
         << x.IconSizes(own);
+    // It is the icon the desktop's menus show, size for size.
+    EXPECT_EQ(testing_support::IconDifferenceFromTheme(x, own, QUINDLE_ICON_THEME_DIR), "");
     // The figure appears in the top left corner once a second has been counted: white text on
     // black, while the intro leaves that corner black.
     auto cornerHasWhite = [&] {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <signal.h>
 
 #include <chrono>
@@ -9,10 +10,12 @@
 #include <thread>
 
 #include "Process.h"
+#include "ThemeIcon.h"
 #include "XClient.h"
 #include "assets/EmbeddedPictures.h"
 
 using namespace std::chrono_literals;
+using testing_support::IconDifferenceFromTheme;
 using testing_support::Process;
 using testing_support::TempFolder;
 using testing_support::XClient;
@@ -95,10 +98,11 @@ TEST_F(RunModes, SettingsWindowHasTheModulesCaptionAndHeight) {
     XWindowAttributes attributes = x.Attributes(window);
     EXPECT_EQ(attributes.width, 280);
     EXPECT_EQ(attributes.height, 180);
-    // Our own class and icon for window managers and task bars.
+    // Our own class and icon for window managers and task bars: the icon the desktop's menus
+    // show. The toolkit picks the sizes it hands on from the ones it is given.
     EXPECT_EQ(x.ClassOf(window), "ondrelle/Ondrelle");
-    // The toolkit picks the sizes it hands on from the ones it is given.
     EXPECT_NE(x.IconSizes(window).find("32x32"), std::string::npos) << x.IconSizes(window);
+    EXPECT_EQ(IconDifferenceFromTheme(x, window, QUINDLE_ICON_THEME_DIR), "");
     // A dialog to the window manager: a small frame and no task-bar entry of its own.
     EXPECT_EQ(x.WindowType(window), "_NET_WM_WINDOW_TYPE_DIALOG");
     // Input does not close the settings window.
@@ -210,6 +214,47 @@ TEST_F(RunModes, APreviewIntoAGoneWindowEndsWithoutABoxAndTheNextPreviewPaints) 
     live.Signal(SIGTERM);
     EXPECT_EQ(live.WaitForExit(10s), 0);
     XDestroyWindow(x.display(), host);
+}
+
+// Tells programs started while it lives that a window manager following the desktop's window
+// conventions runs (the test server has none), so the toolkit gives a full-screen window to the
+// manager instead of placing it itself, with its icon.
+class StandInWindowManager {
+  public:
+    explicit StandInWindowManager(Display* display)
+        : display_(display),
+          check_(XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)) {
+        const Atom property = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        for (Window target : {DefaultRootWindow(display_), check_}) {
+            XChangeProperty(display_, target, property, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&check_), 1);
+        }
+        XSync(display_, False);
+    }
+    ~StandInWindowManager() {
+        XDeleteProperty(display_, DefaultRootWindow(display_),
+                        XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False));
+        XDestroyWindow(display_, check_);
+        XSync(display_, False);
+    }
+    StandInWindowManager(const StandInWindowManager&) = delete;
+    StandInWindowManager& operator=(const StandInWindowManager&) = delete;
+
+  private:
+    Display* display_;
+    Window check_;
+};
+
+TEST_F(RunModes, UnderAWindowManagerTheSaverShowsTheIconOfTheDesktopsMenus) {
+    StandInWindowManager manager(x.display());
+    auto run = Start({"/s"});
+    Window window = x.WaitForWindow("Quindle, ", 30s);
+    ASSERT_NE(window, 0u) << run->StandardError();
+    EXPECT_FALSE(x.Attributes(window).override_redirect);
+    EXPECT_NE(x.IconSizes(window).find("32x32"), std::string::npos) << x.IconSizes(window);
+    EXPECT_EQ(IconDifferenceFromTheme(x, window, QUINDLE_ICON_THEME_DIR), "");
+    run->Signal(SIGTERM);
+    EXPECT_EQ(run->WaitForExit(10s), 0);
 }
 
 class SaverRun : public RunModes {

@@ -186,6 +186,32 @@ std::string XClient::IconSizes(Window window) {
     return sizes;
 }
 
+std::map<int, std::vector<uint8_t>> XClient::Icons(Window window) {
+    const std::vector<unsigned long> values =
+        LongProperty(display_, window, "_NET_WM_ICON", 1 << 20, AnyPropertyType);
+    std::map<int, std::vector<uint8_t>> icons;
+    for (size_t i = 0; i + 2 <= values.size();) {
+        const unsigned long width = values[i];
+        const unsigned long height = values[i + 1];
+        const size_t end = i + 2 + width * height;
+        if (end > values.size()) {
+            break;
+        }
+        if (width == height) {
+            std::vector<uint8_t>& rgba = icons[int(width)];
+            for (size_t p = i + 2; p < end; ++p) {
+                // Each item is 0xAARRGGBB in the low 32 bits.
+                rgba.push_back(uint8_t(values[p] >> 16));
+                rgba.push_back(uint8_t(values[p] >> 8));
+                rgba.push_back(uint8_t(values[p]));
+                rgba.push_back(uint8_t(values[p] >> 24));
+            }
+        }
+        i = end;
+    }
+    return icons;
+}
+
 Window XClient::CreateWindow(int width, int height, unsigned long background) {
     Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0,
                                         unsigned(width), unsigned(height), 0, 0, background);

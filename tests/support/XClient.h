@@ -3,7 +3,10 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -28,6 +31,8 @@ class XClient {
     std::string ClassOf(Window window);
     // The sizes of the icons in _NET_WM_ICON, as "16x16 32x32"; empty when unset.
     std::string IconSizes(Window window);
+    // The square icons of _NET_WM_ICON by size, each as 8-bit RGBA, top row first.
+    std::map<int, std::vector<uint8_t>> Icons(Window window);
     // The name of the first atom of _NET_WM_WINDOW_TYPE, or "" when the window has none.
     std::string WindowType(Window window);
     XWindowAttributes Attributes(Window window);

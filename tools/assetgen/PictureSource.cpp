@@ -23,8 +23,7 @@ std::string MakeCall(const Bitmap& bitmap, const std::string& array) {
 
 }  // namespace
 
-std::string EmbeddedPicturesSource(const Bitmap& preview, const Bitmap& icon32,
-                                   const Bitmap& icon16) {
+std::string EmbeddedPicturesSource(const Bitmap& preview) {
     std::string text =
         "// Drawn by tools/assetgen at build time; edit the generator, not this file.\n\n"
         "#include \"assets/EmbeddedPictures.h\"\n\n"
@@ -33,8 +32,6 @@ std::string EmbeddedPicturesSource(const Bitmap& preview, const Bitmap& icon32,
         "#include <cstdint>\n\n"
         "namespace {\n\n";
     text += PixelArray("kPreview", preview);
-    text += PixelArray("kIcon32", icon32);
-    text += PixelArray("kIcon16", icon16);
     text +=
         "template <int32_t Width, int32_t Height, size_t N>\n"
         "Bitmap MakePicture(const uint8_t (&rgb)[N]) {\n"
@@ -50,18 +47,6 @@ std::string EmbeddedPicturesSource(const Bitmap& preview, const Bitmap& icon32,
         MakeCall(preview, "kPreview") +
         ";\n"
         "    return picture;\n"
-        "}\n\n"
-        "const Bitmap& WindowIconPicture(int size) {\n"
-        "    if (size <= 16) {\n"
-        "        static const Bitmap small = " +
-        MakeCall(icon16, "kIcon16") +
-        ";\n"
-        "        return small;\n"
-        "    }\n"
-        "    static const Bitmap large = " +
-        MakeCall(icon32, "kIcon32") +
-        ";\n"
-        "    return large;\n"
         "}\n";
     return text;
 }

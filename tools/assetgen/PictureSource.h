@@ -6,5 +6,4 @@
 
 // The C++ source that implements assets/EmbeddedPictures.h with these pictures as constant
 // pixel arrays.
-std::string EmbeddedPicturesSource(const Bitmap& preview, const Bitmap& icon32,
-                                   const Bitmap& icon16);
+std::string EmbeddedPicturesSource(const Bitmap& preview);

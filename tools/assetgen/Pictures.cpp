@@ -101,14 +101,6 @@ Bitmap DrawPreviewPicture() {
                          {"Quindle", 24.0f, kLetterPenRadius, 0.5f, 0.7f, 0.15f, 2.0f});
 }
 
-Bitmap DrawIconPicture(int size) {
-    // A small icon needs a relatively heavier pen to stay legible.
-    const float penRadius = size <= 16 ? 0.14f : 0.11f;
-    return DrawLettering(
-        size, size, 1.0f,
-        {"Q", 0.74f * float(size), penRadius, 0.45f, 0.5f, 0.12f, 0.08f * float(size)});
-}
-
 Bitmap DrawSmokePicture() {
     constexpr int size = 128;
     Bitmap bitmap(size, size);

@@ -19,6 +19,3 @@ Bitmap DrawShinePicture();
 
 // The 140 x 70 preview: the word mark on black at its natural proportions.
 Bitmap DrawPreviewPicture();
-
-// The window icon: the word mark's Q, size x size pixels (16 or 32).
-Bitmap DrawIconPicture(int size);

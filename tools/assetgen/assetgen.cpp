@@ -1,6 +1,6 @@
 // assetgen: draws the pictures that ship with the program.
 //   assetgen logo-dat OUT.dat           the intro's container: logo1.bmp, smoke.bmp, shine.bmp
-//   assetgen pictures-source OUT.cpp    the preview picture and window icons as C++ source
+//   assetgen pictures-source OUT.cpp    the preview picture as C++ source
 //   assetgen all DIR                    both, as DIR/logo.dat and DIR/EmbeddedPictures.cpp
 //   assetgen ppm DIR                    every picture as a PPM file, for looking at them
 // The output depends on nothing but this program: no clock, no unseeded randomness.
@@ -30,8 +30,7 @@ void WriteLogoDat(const std::string& path) {
 }
 
 void WritePicturesSource(const std::string& path) {
-    const std::string text =
-        EmbeddedPicturesSource(DrawPreviewPicture(), DrawIconPicture(32), DrawIconPicture(16));
+    const std::string text = EmbeddedPicturesSource(DrawPreviewPicture());
     WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
@@ -69,8 +68,6 @@ int main(int argc, char** argv) {
             WritePpm(target + "/smoke.ppm", DrawSmokePicture());
             WritePpm(target + "/shine.ppm", DrawShinePicture());
             WritePpm(target + "/preview.ppm", DrawPreviewPicture());
-            WritePpm(target + "/icon32.ppm", DrawIconPicture(32));
-            WritePpm(target + "/icon16.ppm", DrawIconPicture(16));
         } else {
             return Usage();
         }
