@@ -1,4 +1,4 @@
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "platform/ErrorWithCause.h"
-#include "platform/SettingsFolder.h"
+#include "settings/SettingsFolder.h"
 #include "tests/platform/TestFolder.h"
 
 namespace {
