@@ -5,9 +5,9 @@
 
 #include <exception>
 
-#include "platform/ErrorWithCause.h"
 #include "platform/MessageBox.h"
-#include "platform/Signals.h"
+#include "system/ErrorWithCause.h"
+#include "system/Signals.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Signals.h"
+#include "system/Signals.h"
 
 namespace platform {
 

@@ -12,9 +12,9 @@
 #include <stdexcept>
 
 #include "base/StringList.h"
-#include "platform/ErrorWithCause.h"
-#include "platform/FileReplacement.h"
-#include "platform/RegularFile.h"
+#include "system/ErrorWithCause.h"
+#include "system/FileReplacement.h"
+#include "system/RegularFile.h"
 
 namespace platform {
 

@@ -8,8 +8,8 @@
 #include <sys/resource.h>
 #include <algorithm>
 
-#include "platform/ErrorWithCause.h"
 #include "settings/SettingsFolder.h"
+#include "system/ErrorWithCause.h"
 #include "tests/platform/TestFolder.h"
 
 namespace {
