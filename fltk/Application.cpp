@@ -1,11 +1,11 @@
-#include "platform/Application.h"
+#include "fltk/Application.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
 
 #include <exception>
 
-#include "platform/MessageBox.h"
+#include "fltk/MessageBox.h"
 #include "system/ErrorWithCause.h"
 #include "system/Signals.h"
 

@@ -1,4 +1,4 @@
-#include "platform/MessageBox.h"
+#include "fltk/MessageBox.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "fltk/Application.h"
 #include "math/CycleCounter.h"
-#include "platform/Application.h"
 #include "system/Clock.h"
 #include "system/SystemInfo.h"
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <memory>
 
-#include "platform/Application.h"
+#include "fltk/Application.h"
 #include "platform/DisplayModeGuardian.h"
 #include "platform/ModeRecord.h"
 #include "platform/WindowIdentity.h"
