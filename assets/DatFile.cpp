@@ -7,8 +7,8 @@
 #include "assets/ByteCursor.h"
 #include "assets/JpegDecoder.h"
 #include "assets/PayloadKind.h"
-#include "platform/ErrorWithCause.h"
-#include "platform/RegularFile.h"
+#include "system/ErrorWithCause.h"
+#include "system/RegularFile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "assets/JpegErrorTrap.h"
-#include "platform/ErrorWithCause.h"
+#include "system/ErrorWithCause.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bench/FrameRun.h"
+#include "fltk/PlainWindow.h"
 #include "gfx/GLV.h"
-#include "platform/PlainWindow.h"
 #include "platform/XDisplay.h"
 #include "saver/Ondrelle.h"
 

@@ -20,9 +20,9 @@
 #include "assets/DatFile.h"
 #include "assets/Texture.h"
 #include "bench/FrameRun.h"
+#include "fltk/PlainWindow.h"
 #include "gfx/GLV.h"
 #include "intro/IntroPlayer.h"
-#include "platform/PlainWindow.h"
 #include "platform/XDisplay.h"
 
 namespace {

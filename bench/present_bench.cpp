@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bench/FrameRun.h"
+#include "fltk/PlainWindow.h"
 #include "gfx/GLV.h"
 #include "platform/GlContext.h"
-#include "platform/PlainWindow.h"
 #include "platform/XDisplay.h"
 
 namespace {

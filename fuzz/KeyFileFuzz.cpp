@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "platform/KeyFile.h"
+#include "settings/KeyFile.h"
 
 namespace {
 

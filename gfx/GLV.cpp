@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "gfx/GlDiagnostics.h"
-#include "platform/ErrorWithCause.h"
+#include "system/ErrorWithCause.h"
 
 namespace gfx {
 ActiveTextureProc glActiveTextureARB = nullptr;

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "gfx/GLV.h"
-#include "platform/ErrorWithCause.h"
 #include "platform/GlContext.h"
+#include "system/ErrorWithCause.h"
 
 namespace {
 

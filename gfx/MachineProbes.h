@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "fltk/Application.h"
 #include "math/CycleCounter.h"
-#include "platform/Application.h"
-#include "platform/Clock.h"
-#include "platform/SystemInfo.h"
+#include "system/Clock.h"
+#include "system/SystemInfo.h"
 
 // Where the qualification takes its measurements from. The defaults are the machine's own; a
 // test may hand in a clock that it steps, so a run needs no real second of sleep.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gfx/QualificationFigures.h"
-#include "platform/ErrorWithCause.h"
+#include "system/ErrorWithCause.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/Bitmap.h"
-#include "platform/StatusCanvas.h"
+#include "fltk/StatusCanvas.h"
 
 struct StatusColour {
     uint8_t red;

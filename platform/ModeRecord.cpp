@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "platform/FileReplacement.h"
-#include "platform/RegularFile.h"
-#include "platform/RuntimeFolder.h"
+#include "system/FileReplacement.h"
+#include "system/RegularFile.h"
+#include "system/RuntimeFolder.h"
 
 namespace platform {
 

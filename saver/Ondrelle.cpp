@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/Clock.h"
+#include "system/Clock.h"
 
 Ondrelle::Ondrelle() : Ondrelle(platform::TickCount, IntroPlayer::CalendarSeconds) {}
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/SystemInfo.h"
+#include "system/SystemInfo.h"
 
 namespace {
 

@@ -12,10 +12,7 @@
 
 #include "assets/EmbeddedPictures.h"
 #include "gfx/InitGraphics.h"
-#include "platform/OpenUrl.h"
 #include "platform/ScreenCapture.h"
-#include "platform/StartupStamp.h"
-#include "platform/SystemInfo.h"
 #include "platform/WindowManagement.h"
 #include "saver/SaverModule.h"
 #include "shell/CommandLine.h"
@@ -26,6 +23,9 @@
 #include "shell/Screenshot.h"
 #include "shell/SettingsBinding.h"
 #include "shell/SettingsDialog.h"
+#include "system/OpenUrl.h"
+#include "system/StartupStamp.h"
+#include "system/SystemInfo.h"
 
 #ifndef QUINDLE_WEB_ADDRESS
 #define QUINDLE_WEB_ADDRESS ""

@@ -8,7 +8,7 @@
 
 #include "base/Bitmap.h"
 #include "base/StringList.h"
-#include "platform/Application.h"
+#include "fltk/Application.h"
 #include "platform/Control.h"
 #include "platform/DisplayMode.h"
 #include "platform/DisplayModes.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/StringList.h"
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 // The values of the settings controls that the store keeps.
 struct SettingsValues {

@@ -1,6 +1,6 @@
 #include "shell/SettingsBinding.h"
 
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "shell/Settings.h"
 
 void FillResolutionControls(platform::DisplayModeDriver& driver, SettingsDialog& dialog,

@@ -5,19 +5,19 @@
 #include <exception>
 #include <memory>
 
-#include "platform/Application.h"
+#include "fltk/Application.h"
 #include "platform/DisplayModeGuardian.h"
-#include "platform/InstanceLock.h"
 #include "platform/ModeRecord.h"
-#include "platform/SettingsFolder.h"
-#include "platform/Signals.h"
 #include "platform/WindowIdentity.h"
 #include "platform/XDisplay.h"
 #include "saver/Ondrelle.h"
+#include "settings/SettingsFolder.h"
 #include "shell/AppIcon.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramInfo.h"
+#include "system/InstanceLock.h"
+#include "system/Signals.h"
 
 int main(int argc, char** argv) {
     // Answered before the lock, so a question never waits on or blocks a running saver.

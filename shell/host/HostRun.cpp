@@ -7,10 +7,7 @@
 #include <memory>
 
 #include "gfx/GLV.h"
-#include "platform/Clock.h"
-#include "platform/ErrorWithCause.h"
 #include "platform/HostWindow.h"
-#include "platform/Signals.h"
 #include "platform/TextBadge.h"
 #include "platform/XDisplay.h"
 #include "saver/SaverModule.h"
@@ -23,6 +20,9 @@
 #include "shell/host/FramePacer.h"
 #include "shell/host/FrameRate.h"
 #include "shell/host/HostRequirements.h"
+#include "system/Clock.h"
+#include "system/ErrorWithCause.h"
+#include "system/Signals.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Signals.h"
 #include "saver/Ondrelle.h"
 #include "shell/ProgramInfo.h"
 #include "shell/host/HostOptions.h"
 #include "shell/host/HostRun.h"
+#include "system/Signals.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);

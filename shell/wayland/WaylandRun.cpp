@@ -8,9 +8,6 @@
 #include <vector>
 
 #include "gfx/GLV.h"
-#include "platform/Clock.h"
-#include "platform/RunningInstance.h"
-#include "platform/Signals.h"
 #include "platform/wayland/WaylandSession.h"
 #include "saver/SaverModule.h"
 #include "shell/DataFolder.h"
@@ -21,6 +18,9 @@
 #include "shell/host/FramePacer.h"
 #include "shell/host/FrameRate.h"
 #include "shell/host/HostRequirements.h"
+#include "system/Clock.h"
+#include "system/RunningInstance.h"
+#include "system/Signals.h"
 
 namespace {
 

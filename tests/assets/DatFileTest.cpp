@@ -15,7 +15,7 @@
 #include "AssetTestSupport.h"
 #include "assets/DatFile.h"
 
-#include "platform/ErrorWithCause.h"
+#include "system/ErrorWithCause.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"
 

@@ -13,8 +13,8 @@
 #include <stdexcept>
 
 #include "gfx/GLV.h"
-#include "platform/ErrorWithCause.h"
 #include "platform/XDisplay.h"
+#include "system/ErrorWithCause.h"
 #include "tests/gfx/GlTestHelpers.h"
 #include "tests/gfx/TestWindow.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "fltk/Application.h"
 #include "gfx/InitGraphics.h"
 #include "gfx/Qualification.h"
 #include "gfx/StatusScreen.h"
-#include "platform/Application.h"
 #include "tests/gfx/ScriptedDisplayModes.h"
 #include "tests/gfx/TestWindow.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Application.h"
+#include "fltk/Application.h"
 
 TEST(ErrorBoxText, AppendsAFullStopAfterCharactersThatSortAfterIt) {
     const struct {

@@ -1,4 +1,4 @@
-#include "platform/OpenUrl.h"
+#include "system/OpenUrl.h"
 
 #include <gtest/gtest.h>
 

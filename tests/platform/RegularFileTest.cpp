@@ -1,4 +1,4 @@
-#include "platform/RegularFile.h"
+#include "system/RegularFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "platform/ErrorWithCause.h"
+#include "system/ErrorWithCause.h"
 #include "tests/platform/TestFolder.h"
 
 namespace {

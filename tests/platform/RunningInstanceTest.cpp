@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/RunningInstance.h"
+#include "system/RunningInstance.h"
 #include "tests/platform/TestFolder.h"
 
 namespace {

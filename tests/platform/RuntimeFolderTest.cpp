@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/InstanceLock.h"
 #include "platform/ModeRecord.h"
-#include "platform/RuntimeFolder.h"
+#include "system/InstanceLock.h"
+#include "system/RuntimeFolder.h"
 #include "tests/platform/TestFolder.h"
 
 namespace {

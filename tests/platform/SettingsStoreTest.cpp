@@ -1,4 +1,4 @@
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <sys/resource.h>
 #include <algorithm>
 
-#include "platform/ErrorWithCause.h"
-#include "platform/SettingsFolder.h"
+#include "settings/SettingsFolder.h"
+#include "system/ErrorWithCause.h"
 #include "tests/platform/TestFolder.h"
 
 namespace {

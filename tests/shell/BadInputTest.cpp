@@ -30,8 +30,8 @@
 #include "PrivateXServer.h"
 #include "Process.h"
 #include "XClient.h"
-#include "platform/InstanceLock.h"
-#include "platform/RuntimeFolder.h"
+#include "system/InstanceLock.h"
+#include "system/RuntimeFolder.h"
 #include "tests/platform/TestFolder.h"
 
 using namespace std::chrono_literals;

@@ -8,7 +8,7 @@
 
 #include "GlViewWindow.h"
 #include "TestModule.h"
-#include "platform/Application.h"
+#include "fltk/Application.h"
 #include "saver/Ondrelle.h"
 #include "shell/FrameLoop.h"
 #include "shell/MainWindow.h"

@@ -13,7 +13,7 @@
 
 #include "GlViewWindow.h"
 #include "TestModule.h"
-#include "platform/Application.h"
+#include "fltk/Application.h"
 #include "platform/XDisplay.h"
 #include "shell/MainWindow.h"
 #include "shell/Screenshot.h"

@@ -10,8 +10,8 @@
 
 #include "Process.h"
 #include "XClient.h"
-#include "platform/SettingsStore.h"
 #include "saver/Ondrelle.h"
+#include "settings/SettingsStore.h"
 #include "shell/Settings.h"
 
 using namespace std::chrono_literals;

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "fltk/PlainWindow.h"
 #include "gfx/GLV.h"
-#include "platform/PlainWindow.h"
 #include "platform/XDisplay.h"
 
 namespace testing_support {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ErrorWithCause.h"
+#include "system/ErrorWithCause.h"
 #include "tools/assetgen/PictureSource.h"
 #include "tools/assetgen/Pictures.h"
 #include "tools/datpack/DatWriter.h"

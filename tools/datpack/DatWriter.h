@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "math/Vector3.h"
-#include "platform/RegularFile.h"
+#include "system/RegularFile.h"
 
 // One entry of a data container: its name and the payload bytes exactly as they follow the
 // name table. The writer does not check that the payload suits the name's extension, so

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "fltk/PlainWindow.h"
 #include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
-#include "platform/PlainWindow.h"
 #include "platform/XDisplay.h"
 #include "saver/Ondrelle.h"
 #include "shell/FrameLoop.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/RegularFile.h"
+#include "system/RegularFile.h"
 
 namespace {
 

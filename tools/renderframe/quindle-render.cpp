@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ErrorWithCause.h"
-#include "platform/RegularFile.h"
+#include "system/ErrorWithCause.h"
+#include "system/RegularFile.h"
 #include "tools/renderframe/FrameRenderer.h"
 #include "tools/renderframe/PngFile.h"
 #include "tools/renderframe/RenderOptions.h"

@@ -21,12 +21,12 @@
 
 #include "Process.h"
 #include "XClient.h"
-#include "platform/RuntimeFolder.h"
-#include "platform/SettingsStore.h"
 #include "platform/XDisplay.h"
 #include "saver/Ondrelle.h"
+#include "settings/SettingsStore.h"
 #include "shell/ResolutionList.h"
 #include "shell/Settings.h"
+#include "system/RuntimeFolder.h"
 
 using namespace std::chrono_literals;
 using testing_support::Process;

@@ -1,4 +1,4 @@
-#include "platform/StatusCanvas.h"
+#include "fltk/StatusCanvas.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>

@@ -1,4 +1,4 @@
-#include "platform/SettingsFolder.h"
+#include "settings/SettingsFolder.h"
 
 #include <unistd.h>
 

@@ -1,13 +1,13 @@
-#include "platform/Application.h"
+#include "fltk/Application.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
 
 #include <exception>
 
-#include "platform/ErrorWithCause.h"
-#include "platform/MessageBox.h"
-#include "platform/Signals.h"
+#include "fltk/MessageBox.h"
+#include "system/ErrorWithCause.h"
+#include "system/Signals.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/StartupStamp.h"
+#include "system/StartupStamp.h"
 
 #include <time.h>
 #include <unistd.h>

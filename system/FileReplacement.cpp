@@ -1,4 +1,4 @@
-#include "platform/FileReplacement.h"
+#include "system/FileReplacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/PlainWindow.h"
+#include "fltk/PlainWindow.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>

@@ -1,4 +1,4 @@
-#include "platform/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -12,9 +12,9 @@
 #include <stdexcept>
 
 #include "base/StringList.h"
-#include "platform/ErrorWithCause.h"
-#include "platform/FileReplacement.h"
-#include "platform/RegularFile.h"
+#include "system/ErrorWithCause.h"
+#include "system/FileReplacement.h"
+#include "system/RegularFile.h"
 
 namespace platform {
 

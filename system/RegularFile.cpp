@@ -1,4 +1,4 @@
-#include "platform/RegularFile.h"
+#include "system/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/ErrorWithCause.h"
+#include "system/ErrorWithCause.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/InstanceLock.h"
+#include "system/InstanceLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/RuntimeFolder.h"
+#include "system/RuntimeFolder.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/KeyFile.h"
+#include "settings/KeyFile.h"
 
 #include <algorithm>
 #include <stdexcept>

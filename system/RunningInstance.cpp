@@ -1,4 +1,4 @@
-#include "platform/RunningInstance.h"
+#include "system/RunningInstance.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/Clock.h"
-#include "platform/RegularFile.h"
-#include "platform/RuntimeFolder.h"
+#include "system/Clock.h"
+#include "system/RegularFile.h"
+#include "system/RuntimeFolder.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/SystemInfo.h"
+#include "system/SystemInfo.h"
 
 #include <sys/resource.h>
 #include <sys/sysinfo.h>

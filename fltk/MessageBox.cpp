@@ -1,4 +1,4 @@
-#include "platform/MessageBox.h"
+#include "fltk/MessageBox.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Signals.h"
+#include "system/Signals.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyFile.h"
+#include "settings/KeyFile.h"
 
 namespace platform {
 

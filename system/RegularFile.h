@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileReplacement.h"
+#include "system/FileReplacement.h"
 
 namespace platform {
 
