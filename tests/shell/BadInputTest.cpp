@@ -141,6 +141,13 @@ void CopyFile(const std::string& from, const std::string& to) {
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
 }
 
+// Ondrelle's settings file under the run's settings folder, its folders made.
+std::string SettingsFile(const std::string& folder) {
+    const std::string key = folder + "/settings/SOFTWARE/morvanta";
+    std::filesystem::create_directories(key);
+    return key + "/Ondrelle.conf";
+}
+
 // The run's folder: the saver's copy, its data folder as the case wants it, and folders for the
 // instance lock and the settings.
 void PrepareFolder(const std::string& folder, Damage damage) {
@@ -164,9 +171,7 @@ void PrepareFolder(const std::string& folder, Damage damage) {
             break;
         case Damage::ResolutionAsString: {
             CopyFile(kLogo, data + "/logo.dat");
-            const std::string key = folder + "/settings/SOFTWARE/morvanta";
-            std::filesystem::create_directories(key);
-            WriteWholeFile(key + "/Ondrelle.conf",
+            WriteWholeFile(SettingsFile(folder),
                            "quindle-settings 1\nresolution = sz:\"1\"\nsound = dword:1\n");
             break;
         }
@@ -179,28 +184,22 @@ void PrepareFolder(const std::string& folder, Damage damage) {
             break;
         case Damage::FifoForSettings: {
             CopyFile(kLogo, data + "/logo.dat");
-            const std::string key = folder + "/settings/SOFTWARE/morvanta";
-            std::filesystem::create_directories(key);
-            ASSERT_EQ(mkfifo((key + "/Ondrelle.conf").c_str(), 0644), 0);
+            ASSERT_EQ(mkfifo(SettingsFile(folder).c_str(), 0644), 0);
             break;
         }
         case Damage::SettingsWithByteOrderMark:
         case Damage::RelativeSettingsFolder: {
             CopyFile(kLogo, data + "/logo.dat");
-            const std::string key = folder + "/settings/SOFTWARE/morvanta";
-            std::filesystem::create_directories(key);
             const char* mark = damage == Damage::SettingsWithByteOrderMark ? "\xEF\xBB\xBF" : "";
-            WriteWholeFile(
-                key + "/Ondrelle.conf",
-                std::string(mark) + "quindle-settings 1\nresolution = sz:\"1\"\nsound = dword:1\n");
+            WriteWholeFile(SettingsFile(folder), std::string(mark) +
+                                                     "quindle-settings 1\nresolution = sz:\"1\"\n"
+                                                     "sound = dword:1\n");
             break;
         }
         case Damage::FolderForModeRecord: {
             CopyFile(kLogo, data + "/logo.dat");
             // The first listed mode: even a display that has only its own one switches to it.
-            const std::string key = folder + "/settings/SOFTWARE/morvanta";
-            std::filesystem::create_directories(key);
-            WriteWholeFile(key + "/Ondrelle.conf",
+            WriteWholeFile(SettingsFile(folder),
                            "quindle-settings 1\nresolution = dword:1\nsound = dword:1\n");
             const std::string record =
                 folder + "/runtime/display-mode@" + platform::DisplayFileKey() + ".record";
