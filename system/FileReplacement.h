@@ -7,19 +7,29 @@
 
 namespace platform {
 
-// Owns an open file descriptor and closes it.
+// Owns an open file (or process) descriptor and closes it.
 class FileDescriptor {
   public:
+    FileDescriptor() = default;
     explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
+    ~FileDescriptor() { Reset(-1); }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int get() const { return fd_; }
+    // Closes the one held and holds `fd` instead.
+    void Reset(int fd) {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        fd_ = fd;
+    }
+    // Hands the descriptor over to the caller, who closes it.
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes now, so that a failing close can be seen.
     bool Close() {
         int fd = fd_;
@@ -28,7 +38,7 @@ class FileDescriptor {
     }
 
   private:
-    int fd_;
+    int fd_ = -1;
 };
 
 // The folder part of a path: everything before its last '/'; "." for a bare name, "/" for a

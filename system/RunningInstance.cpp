@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "system/Clock.h"
+#include "system/FileReplacement.h"
 #include "system/RegularFile.h"
 #include "system/RuntimeFolder.h"
 
@@ -20,32 +21,6 @@ namespace platform {
 namespace {
 
 constexpr uint64_t kPollMicroseconds = 10000;
-
-// Owns a file or process descriptor.
-class OwnedDescriptor {
-  public:
-    OwnedDescriptor() = default;
-    explicit OwnedDescriptor(int fd) : fd_(fd) {}
-    ~OwnedDescriptor() { Reset(-1); }
-    OwnedDescriptor(const OwnedDescriptor&) = delete;
-    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    void Reset(int fd) {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-        fd_ = fd;
-    }
-    int Release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 std::string RecordPath(const std::string& name, std::string& why) {
     const std::string folder = PrivateRuntimeFolder(why);
@@ -61,7 +36,7 @@ enum class Opening { Opened, Missing, Bad, Failed };
 // Opens the record only as the regular file it must be: never following a link, and never
 // waiting (a FIFO in its place would wait for a writer forever); what stands there is checked on
 // the open descriptor, so it cannot change between the check and the use.
-Opening OpenRecord(const std::string& path, int flags, OwnedDescriptor& record, std::string& why) {
+Opening OpenRecord(const std::string& path, int flags, FileDescriptor& record, std::string& why) {
     record.Reset(open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
     struct stat info {};
     if (record.get() < 0) {
@@ -120,7 +95,7 @@ enum class Signal { Sent, HolderGone, Failed };
 // signalled is the one that held the lock at the second look. Kernels without pidfds (before
 // 5.3) leave open only the instant between that look and kill().
 Signal SignalLockHolder(int record, const std::string& path, pid_t pid, std::string& why) {
-    OwnedDescriptor process(int(syscall(SYS_pidfd_open, pid, 0)));
+    FileDescriptor process(int(syscall(SYS_pidfd_open, pid, 0)));
     if (process.get() < 0 && errno != ENOSYS) {
         if (errno == ESRCH) {
             return Signal::HolderGone;
@@ -165,7 +140,7 @@ RunningInstance::RunningInstance(const std::string& name) {
     if (path.empty()) {
         return;
     }
-    OwnedDescriptor record;
+    FileDescriptor record;
     switch (OpenRecord(path, O_RDWR | O_CREAT, record, why_)) {
         case Opening::Opened:
             break;
@@ -226,7 +201,7 @@ StopOutcome StopRunningInstance(const std::string& name, int graceMilliseconds,
     const uint64_t deadline =
         std::max(graceEnd, start + uint64_t(std::max(0, timeoutMilliseconds)) * 1000);
     // The record whose lock the signalled process holds, kept open to see the lock go.
-    OwnedDescriptor record;
+    FileDescriptor record;
     pid_t signalled = 0;
     for (;;) {
         pid_t holder = 0;
