@@ -5,7 +5,7 @@
 #include <string>
 
 #include "assets/ByteCursor.h"
-#include "assets/JpegDecoder.h"
+#include "jpeg/JpegDecoder.h"
 #include "assets/PayloadKind.h"
 #include "system/ErrorWithCause.h"
 #include "system/RegularFile.h"

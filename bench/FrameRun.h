@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/FrameKeeping.h"
+#include "gfx/FrameKeeping.h"
 
 // How long a frame-rate program draws and into what size of window.
 struct FrameRunOptions {

@@ -11,8 +11,9 @@
 #include "bench/FrameRun.h"
 #include "fltk/PlainWindow.h"
 #include "gfx/GLV.h"
-#include "platform/XDisplay.h"
-#include "saver/Ondrelle.h"
+#include "x11/GlxView.h"
+#include "x11/XDisplay.h"
+#include "saver/ondrelle/Ondrelle.h"
 
 int main(int argc, char** argv) {
     try {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
             throw std::runtime_error(error);
         }
         platform::PlainWindow window(options.width, options.height);
-        GLV view(window, 1);
+        GLV view(window, platform::MakeGlxContext(window, 1));
         PrintFrameKeeping(view.frameKeeping());
         Ondrelle module;
         module.AfterIntro();

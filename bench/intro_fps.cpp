@@ -22,8 +22,9 @@
 #include "bench/FrameRun.h"
 #include "fltk/PlainWindow.h"
 #include "gfx/GLV.h"
+#include "x11/GlxView.h"
 #include "intro/IntroPlayer.h"
-#include "platform/XDisplay.h"
+#include "x11/XDisplay.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
             throw std::runtime_error(error);
         }
         platform::PlainWindow window(options.width, options.height);
-        GLV view(window, 1);
+        GLV view(window, platform::MakeGlxContext(window, 1));
 
         uint32_t tick = 1000;
         uint32_t step = 48;

@@ -21,8 +21,8 @@
 #include "bench/FrameRun.h"
 #include "fltk/PlainWindow.h"
 #include "gfx/GLV.h"
-#include "platform/GlContext.h"
-#include "platform/XDisplay.h"
+#include "x11/GlContext.h"
+#include "x11/XDisplay.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/PairedBenchmark.h"
-#include "saver/QuadCloud.h"
+#include "saver/ondrelle/QuadCloud.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Control.h"
+#include "gfx/Control.h"
 
 namespace platform {
 

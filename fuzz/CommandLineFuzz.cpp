@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "shell/CommandLine.h"
+#include "shell/window/CommandLine.h"
 
 namespace {
 

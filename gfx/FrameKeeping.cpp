@@ -1,4 +1,4 @@
-#include "platform/FrameKeeping.h"
+#include "gfx/FrameKeeping.h"
 
 #include <cstdio>
 #include <cstdlib>

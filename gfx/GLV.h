@@ -4,10 +4,10 @@
 #include <string>
 
 #include "base/StringList.h"
-#include "platform/Control.h"
-#include "platform/FrameKeeping.h"
-#include "platform/GlSurface.h"
-#include "platform/PixelFormat.h"
+#include "gfx/Control.h"
+#include "gfx/FrameKeeping.h"
+#include "gfx/GlSurface.h"
+#include "gfx/PixelFormat.h"
 
 // The ARB multitexture entry points, looked up by every successful GLV construction. They live
 // in a namespace of their own so they do not collide with the GL headers' prototypes.
@@ -20,16 +20,11 @@ extern MultiTexCoord2fProc glMultiTexCoord2fARB;
 
 void LoadMultitextureEntryPoints(platform::GlProcLookup lookup);
 
-// One OpenGL context bound to one window control. A view made with the GLX constructor is
-// current for its whole life; views of several windows take turns through MakeCurrent.
+// One OpenGL context bound to one window control, on a surface of the window system's own making
+// (x11/GlxView.h makes the one for X). A view is current for its whole life; views of several
+// windows take turns through MakeCurrent.
 class GLV {
   public:
-    // Bit 0 of `flags` asks for double buffering, bit 1 for 8 stencil bits. `keeping` says how
-    // each frame stays under the next; by default the environment may force a way, else the
-    // view picks it. Throws "SetPixelFormat failed", "wglCreateContext failed" or
-    // "wglMakeCurrent failed".
-    GLV(platform::Control& control, int flags,
-        platform::BackBufferKeeping keeping = platform::BackBufferKeepingFromEnvironment());
     // A view on a surface of any window system, made current here; the control gives its size.
     // Throws "wglMakeCurrent failed".
     GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surface);

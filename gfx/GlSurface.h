@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/FrameKeeping.h"
+#include "gfx/FrameKeeping.h"
 
 namespace platform {
 

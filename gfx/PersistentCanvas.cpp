@@ -1,4 +1,4 @@
-#include "platform/PersistentCanvas.h"
+#include "gfx/PersistentCanvas.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/GlSurface.h"
+#include "gfx/GlSurface.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/PixelFormat.h"
+#include "gfx/PixelFormat.h"
 
 #include <cstdlib>
 #include <tuple>

@@ -1,4 +1,4 @@
-#include "platform/SavedFrame.h"
+#include "gfx/SavedFrame.h"
 
 #include <GL/gl.h>
 

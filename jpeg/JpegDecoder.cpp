@@ -1,9 +1,9 @@
-#include "assets/JpegDecoder.h"
+#include "jpeg/JpegDecoder.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "assets/JpegErrorTrap.h"
+#include "jpeg/JpegErrorTrap.h"
 #include "system/ErrorWithCause.h"
 
 namespace {

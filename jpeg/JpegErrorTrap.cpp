@@ -1,4 +1,4 @@
-#include "assets/JpegErrorTrap.h"
+#include "jpeg/JpegErrorTrap.h"
 
 namespace {
 

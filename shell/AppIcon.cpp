@@ -99,8 +99,8 @@ std::vector<uint8_t> AppIconPixels(int size) {
     return rgba;
 }
 
-std::vector<platform::IconImage> AppIcons() {
-    std::vector<platform::IconImage> icons;
+std::vector<IconImage> AppIcons() {
+    std::vector<IconImage> icons;
     for (int size : kAppIconSizes) {
         icons.push_back({size, AppIconPixels(size)});
     }

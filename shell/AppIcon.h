@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/WindowIdentity.h"
+#include "base/IconImage.h"
 
 // The programs' icon: overlapping faint quads of colour added together on a dark rounded
 // square, like a moment of the effect. `size` × `size` pixels of 8-bit RGBA, top row first,
@@ -14,4 +14,4 @@ std::vector<uint8_t> AppIconPixels(int size);
 constexpr int kAppIconSizes[] = {16, 32, 48, 128};
 
 // The icon in every size of kAppIconSizes, for windows.
-std::vector<platform::IconImage> AppIcons();
+std::vector<IconImage> AppIcons();

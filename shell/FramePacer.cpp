@@ -1,4 +1,4 @@
-#include "shell/host/FramePacer.h"
+#include "shell/FramePacer.h"
 
 uint64_t FramePacer::NextStart(uint64_t now) {
     uint64_t start = now;

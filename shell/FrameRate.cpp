@@ -1,4 +1,4 @@
-#include "shell/host/FrameRate.h"
+#include "shell/FrameRate.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "shell/host/HostRequirements.h"
+#include "shell/HostRequirements.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -1,4 +1,4 @@
-#include "platform/wayland/EglWindow.h"
+#include "wayland/EglWindow.h"
 
 #include <EGL/eglext.h>
 #include <wayland-egl.h>

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "platform/FrameKeeping.h"
-#include "platform/GlSurface.h"
-#include "platform/PersistentCanvas.h"
-#include "platform/SavedFrame.h"
+#include "gfx/FrameKeeping.h"
+#include "gfx/GlSurface.h"
+#include "gfx/PersistentCanvas.h"
+#include "gfx/SavedFrame.h"
 
 struct wl_display;
 struct wl_surface;

@@ -1,4 +1,4 @@
-#include "platform/wayland/WaylandSession.h"
+#include "wayland/WaylandSession.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/wayland/EglWindow.h"
+#include "wayland/EglWindow.h"
 // The generated header names a parameter "namespace", which C++ reserves.
 #define namespace layer_namespace
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"

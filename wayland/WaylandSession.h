@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Control.h"
-#include "platform/FrameKeeping.h"
-#include "platform/GlSurface.h"
+#include "gfx/Control.h"
+#include "gfx/FrameKeeping.h"
+#include "gfx/GlSurface.h"
 
 namespace platform {
 

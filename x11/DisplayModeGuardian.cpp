@@ -1,4 +1,4 @@
-#include "platform/DisplayModeGuardian.h"
+#include "x11/DisplayModeGuardian.h"
 
 #include <sys/prctl.h>
 #include <sys/socket.h>

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/DisplayModes.h"
-#include "platform/ModeRecord.h"
+#include "x11/DisplayModes.h"
+#include "x11/ModeRecord.h"
 
 namespace platform {
 

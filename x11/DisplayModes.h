@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DisplayMode.h"
-#include "platform/ModeRecord.h"
+#include "x11/DisplayMode.h"
+#include "x11/ModeRecord.h"
 
 namespace platform {
 

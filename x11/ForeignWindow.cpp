@@ -1,4 +1,4 @@
-#include "platform/ForeignWindow.h"
+#include "x11/ForeignWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/Bitmap.h"
-#include "platform/ColourMask.h"
-#include "platform/XDisplay.h"
+#include "x11/ColourMask.h"
+#include "x11/XDisplay.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/GlContext.h"
+#include "x11/GlContext.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -11,9 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/PersistentCanvas.h"
-#include "platform/SavedFrame.h"
-#include "platform/XDisplay.h"
+#include "gfx/PersistentCanvas.h"
+#include "gfx/SavedFrame.h"
+#include "x11/XDisplay.h"
 
 #ifndef GLX_SWAP_METHOD_OML
 #define GLX_SWAP_METHOD_OML 0x8060

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/Control.h"
-#include "platform/FrameKeeping.h"
-#include "platform/GlSurface.h"
-#include "platform/PixelFormat.h"
+#include "gfx/Control.h"
+#include "gfx/FrameKeeping.h"
+#include "gfx/GlSurface.h"
+#include "gfx/PixelFormat.h"
 
 namespace platform {
 

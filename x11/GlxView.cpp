@@ -1,30 +1,23 @@
-// The view's GLX constructor, apart from the rest of the view so that a program on another
-// window system links no X library.
-
-#include <memory>
+#include "x11/GlxView.h"
 
 #include "gfx/GLV.h"
-#include "platform/GlContext.h"
 #include "system/ErrorWithCause.h"
+#include "x11/GlContext.h"
 
-namespace {
+namespace platform {
 
-// A GLX context on the control, made in the steps that can fail before it is made current.
-// On failure the context owner releases whatever the earlier steps obtained.
-std::unique_ptr<platform::GlSurface> MakeGlxContext(platform::Control& control, int flags,
-                                                    platform::BackBufferKeeping keeping) {
-    auto context = std::make_unique<platform::GlContext>(control);
+// Made in the steps that can fail before the view makes it current; on failure the context
+// owner releases whatever the earlier steps obtained.
+std::unique_ptr<GlSurface> MakeGlxContext(Control& control, int flags, BackBufferKeeping keeping) {
+    auto context = std::make_unique<GlContext>(control);
     // The messages are the ones the status screen shows; the cause goes to standard error.
     if (!context->SetPixelFormat(RequestedPixelFormat(flags), keeping)) {
-        throw platform::ErrorWithCause("SetPixelFormat failed", context->FailureCause());
+        throw ErrorWithCause("SetPixelFormat failed", context->FailureCause());
     }
     if (!context->CreateContext()) {
-        throw platform::ErrorWithCause("wglCreateContext failed", context->FailureCause());
+        throw ErrorWithCause("wglCreateContext failed", context->FailureCause());
     }
     return context;
 }
 
-}  // namespace
-
-GLV::GLV(platform::Control& control, int flags, platform::BackBufferKeeping keeping)
-    : GLV(control, MakeGlxContext(control, flags, keeping)) {}
+}  // namespace platform

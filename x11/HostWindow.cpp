@@ -1,4 +1,4 @@
-#include "platform/HostWindow.h"
+#include "x11/HostWindow.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "base/Bitmap.h"
-#include "platform/ForeignWindow.h"
-#include "platform/XDisplay.h"
+#include "x11/ForeignWindow.h"
+#include "x11/XDisplay.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Control.h"
-#include "platform/WindowIdentity.h"
+#include "gfx/Control.h"
+#include "x11/WindowIdentity.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/ModeRecord.h"
+#include "x11/ModeRecord.h"
 
 #include <sstream>
 

@@ -1,12 +1,12 @@
-#include "platform/ScreenCapture.h"
+#include "x11/ScreenCapture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <memory>
 
-#include "platform/ColourMask.h"
-#include "platform/XDisplay.h"
+#include "x11/ColourMask.h"
+#include "x11/XDisplay.h"
 
 namespace platform {
 

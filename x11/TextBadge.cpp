@@ -1,11 +1,11 @@
-#include "platform/TextBadge.h"
+#include "x11/TextBadge.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <stdexcept>
 
-#include "platform/XDisplay.h"
+#include "x11/XDisplay.h"
 
 namespace platform {
 

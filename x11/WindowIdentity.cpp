@@ -1,4 +1,4 @@
-#include "platform/WindowIdentity.h"
+#include "x11/WindowIdentity.h"
 
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/XDisplay.h"
+#include "x11/XDisplay.h"
 
 namespace platform {
 

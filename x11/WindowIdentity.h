@@ -1,16 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace platform {
+#include "base/IconImage.h"
 
-// One size of a window icon: `size` × `size` pixels of 8-bit RGBA, top row first.
-struct IconImage {
-    int size = 0;
-    std::vector<uint8_t> rgba;
-};
+namespace platform {
 
 // Gives every toolkit window the program opens from now on the X class `name` (the instance
 // name; the class is the same word capitalised) and the icon, so window managers and task bars

@@ -1,9 +1,9 @@
-#include "platform/WindowManagement.h"
+#include "x11/WindowManagement.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "platform/XDisplay.h"
+#include "x11/XDisplay.h"
 
 namespace platform {
 

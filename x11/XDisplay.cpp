@@ -1,4 +1,4 @@
-#include "platform/XDisplay.h"
+#include "x11/XDisplay.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

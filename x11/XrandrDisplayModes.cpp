@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/DisplayModes.h"
-#include "platform/ModeRecord.h"
-#include "platform/XDisplay.h"
+#include "x11/DisplayModes.h"
+#include "x11/ModeRecord.h"
+#include "x11/XDisplay.h"
 
 namespace platform {
 

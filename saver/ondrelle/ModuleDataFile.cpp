@@ -1,4 +1,4 @@
-#include "saver/ModuleDataFile.h"
+#include "saver/ondrelle/ModuleDataFile.h"
 
 #include <filesystem>
 #include <stdexcept>

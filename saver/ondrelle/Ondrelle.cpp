@@ -1,4 +1,4 @@
-#include "saver/Ondrelle.h"
+#include "saver/ondrelle/Ondrelle.h"
 
 #include <GL/gl.h>
 

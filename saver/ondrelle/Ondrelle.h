@@ -6,7 +6,7 @@
 #include <string>
 
 #include "intro/IntroPlayer.h"
-#include "saver/Saver.h"
+#include "saver/ondrelle/Saver.h"
 #include "saver/SaverModule.h"
 
 // The module of this build: the logo intro, then the quad-cloud effect. It needs no data file,

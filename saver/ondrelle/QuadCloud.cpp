@@ -1,4 +1,4 @@
-#include "saver/QuadCloud.h"
+#include "saver/ondrelle/QuadCloud.h"
 
 #include <cmath>
 

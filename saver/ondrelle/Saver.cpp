@@ -1,4 +1,4 @@
-#include "saver/Saver.h"
+#include "saver/ondrelle/Saver.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -7,9 +7,9 @@
 #include <ctime>
 
 #include "gfx/GLV.h"
-#include "saver/ModuleDataFile.h"
-#include "saver/Ondrelle.h"
-#include "saver/QuadCloud.h"
+#include "saver/ondrelle/ModuleDataFile.h"
+#include "saver/ondrelle/Ondrelle.h"
+#include "saver/ondrelle/QuadCloud.h"
 
 Saver::Saver(GLV& view, const Bitmap* screenshot, int32_t benchmarkScore)
     : screenshot_(screenshot), view_(&view), benchmarkScore_(benchmarkScore) {

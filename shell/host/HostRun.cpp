@@ -7,9 +7,10 @@
 #include <memory>
 
 #include "gfx/GLV.h"
-#include "platform/HostWindow.h"
-#include "platform/TextBadge.h"
-#include "platform/XDisplay.h"
+#include "x11/GlxView.h"
+#include "x11/HostWindow.h"
+#include "x11/TextBadge.h"
+#include "x11/XDisplay.h"
 #include "saver/SaverModule.h"
 #include "shell/AppIcon.h"
 #include "shell/DataFolder.h"
@@ -17,9 +18,9 @@
 #include "shell/ModuleTurns.h"
 #include "shell/Requirements.h"
 #include "shell/ShellState.h"
-#include "shell/host/FramePacer.h"
-#include "shell/host/FrameRate.h"
-#include "shell/host/HostRequirements.h"
+#include "shell/FramePacer.h"
+#include "shell/FrameRate.h"
+#include "shell/HostRequirements.h"
 #include "system/Clock.h"
 #include "system/ErrorWithCause.h"
 #include "system/Signals.h"
@@ -86,7 +87,7 @@ int RunHost(SaverModule& module, const HostOptions& options) {
             ~EffectRelease() { ReleaseSaver(state); }
         } effectRelease{state};
         state.saverMode = 1;
-        state.glView = std::make_unique<GLV>(*window, kViewFlags);
+        state.glView = std::make_unique<GLV>(*window, platform::MakeGlxContext(*window, kViewFlags));
         const std::string missing =
             MissingGlFeature(EffectiveRequirements(module), ReadGlLimits(*state.glView));
         if (!missing.empty()) {

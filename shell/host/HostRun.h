@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/host/HostOptions.h"
+#include "shell/HostOptions.h"
 
 class SaverModule;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "saver/Ondrelle.h"
+#include "saver/ondrelle/Ondrelle.h"
 #include "shell/ProgramInfo.h"
-#include "shell/host/HostOptions.h"
+#include "shell/HostOptions.h"
 #include "shell/host/HostRun.h"
 #include "system/Signals.h"
 

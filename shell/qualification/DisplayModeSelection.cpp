@@ -1,4 +1,4 @@
-#include "gfx/DisplayModeSelection.h"
+#include "shell/qualification/DisplayModeSelection.h"
 
 #include <stdexcept>
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Control.h"
-#include "platform/DisplayMode.h"
-#include "platform/DisplayModes.h"
+#include "gfx/Control.h"
+#include "x11/DisplayMode.h"
+#include "x11/DisplayModes.h"
 
 // The first listed mode that matches the request, looked for in three passes over the whole
 // list: all four values, then width, height and bits per pixel, then width and height. A request

@@ -1,8 +1,8 @@
-#include "gfx/InitGraphics.h"
+#include "shell/qualification/InitGraphics.h"
 
-#include "gfx/DisplayModeSelection.h"
-#include "gfx/Qualification.h"
-#include "gfx/StatusScreen.h"
+#include "shell/qualification/DisplayModeSelection.h"
+#include "shell/qualification/Qualification.h"
+#include "shell/qualification/StatusScreen.h"
 
 bool InitGraphics(std::unique_ptr<GLV>& glView, platform::Control& window,
                   const HardwareRequirements& requirements, DisplayMode requested,

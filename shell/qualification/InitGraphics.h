@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "gfx/GLV.h"
-#include "gfx/MachineProbes.h"
-#include "platform/Control.h"
-#include "platform/DisplayMode.h"
-#include "platform/DisplayModes.h"
+#include "shell/qualification/MachineProbes.h"
+#include "gfx/Control.h"
+#include "x11/DisplayMode.h"
+#include "x11/DisplayModes.h"
 #include "base/HardwareRequirements.h"
 
 // Sets the requested display mode, creates the GL view into `glView`, measures the machine and

@@ -1,4 +1,4 @@
-#include "gfx/Qualification.h"
+#include "shell/qualification/Qualification.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -9,8 +9,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "gfx/QualificationFigures.h"
+#include "shell/qualification/QualificationFigures.h"
 #include "system/ErrorWithCause.h"
+#include "x11/GlxView.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, platfo
     bool passed = true;
     status.WriteLine(kStatusTextX, "Initializing OpenGL...");
     try {
-        glView = std::make_unique<GLV>(window, 1);
+        glView = std::make_unique<GLV>(window, platform::MakeGlxContext(window, 1));
         status.WriteLine(kStatusTextX, "Detecting Hardware...");
         probes.processPendingMessages();
 

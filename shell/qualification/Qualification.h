@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "gfx/GLV.h"
-#include "gfx/MachineProbes.h"
-#include "gfx/StatusScreen.h"
-#include "platform/Control.h"
+#include "shell/qualification/MachineProbes.h"
+#include "shell/qualification/StatusScreen.h"
+#include "gfx/Control.h"
 #include "base/HardwareRequirements.h"
 
 // Creates the GL view into `glView` (as soon as it exists, so a later failure still hands it

@@ -1,4 +1,4 @@
-#include "gfx/QualificationFigures.h"
+#include "shell/qualification/QualificationFigures.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "gfx/StatusScreen.h"
+#include "shell/qualification/StatusScreen.h"
 
 void StatusScreen::Write(int x, const std::string& text) {
     entries_.push_back(Entry{x, line_, colour_, text});

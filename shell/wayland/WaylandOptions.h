@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/host/HostOptions.h"
+#include "shell/HostOptions.h"
 
 // What the command line of the Wayland saver asks for.
 struct WaylandOptions {

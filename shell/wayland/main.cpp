@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "saver/Ondrelle.h"
+#include "saver/ondrelle/Ondrelle.h"
 #include "shell/ProgramInfo.h"
 #include "shell/wayland/WaylandOptions.h"
 #include "shell/wayland/WaylandRun.h"

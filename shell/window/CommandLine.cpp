@@ -1,4 +1,4 @@
-#include "shell/CommandLine.h"
+#include "shell/window/CommandLine.h"
 
 #include <cctype>
 #include <cstdint>

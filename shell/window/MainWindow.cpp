@@ -1,4 +1,4 @@
-#include "shell/MainWindow.h"
+#include "shell/window/MainWindow.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -10,19 +10,19 @@
 #include <stdexcept>
 #include <utility>
 
-#include "assets/EmbeddedPictures.h"
-#include "gfx/InitGraphics.h"
-#include "platform/ScreenCapture.h"
-#include "platform/WindowManagement.h"
+#include "assets/pictures/EmbeddedPictures.h"
+#include "shell/qualification/InitGraphics.h"
+#include "x11/ScreenCapture.h"
+#include "x11/WindowManagement.h"
 #include "saver/SaverModule.h"
-#include "shell/CommandLine.h"
+#include "shell/window/CommandLine.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
 #include "shell/ModuleTurns.h"
 #include "shell/Requirements.h"
-#include "shell/Screenshot.h"
-#include "shell/SettingsBinding.h"
-#include "shell/SettingsDialog.h"
+#include "shell/window/Screenshot.h"
+#include "shell/window/SettingsBinding.h"
+#include "shell/window/SettingsDialog.h"
 #include "system/OpenUrl.h"
 #include "system/StartupStamp.h"
 #include "system/SystemInfo.h"

@@ -9,11 +9,11 @@
 #include "base/Bitmap.h"
 #include "base/StringList.h"
 #include "fltk/Application.h"
-#include "platform/Control.h"
-#include "platform/DisplayMode.h"
-#include "platform/DisplayModes.h"
-#include "platform/ForeignWindow.h"
-#include "shell/ResolutionList.h"
+#include "gfx/Control.h"
+#include "x11/DisplayMode.h"
+#include "x11/DisplayModes.h"
+#include "x11/ForeignWindow.h"
+#include "shell/window/ResolutionList.h"
 #include "shell/ShellState.h"
 
 class SaverModule;

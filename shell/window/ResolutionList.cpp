@@ -1,4 +1,4 @@
-#include "shell/ResolutionList.h"
+#include "shell/window/ResolutionList.h"
 
 #include <algorithm>
 

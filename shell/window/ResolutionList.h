@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DisplayMode.h"
-#include "platform/DisplayModes.h"
+#include "x11/DisplayMode.h"
+#include "x11/DisplayModes.h"
 #include "base/StringList.h"
 
 constexpr int kModeTableSize = 500;

@@ -1,4 +1,4 @@
-#include "shell/Screenshot.h"
+#include "shell/window/Screenshot.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "shell/Settings.h"
+#include "shell/window/Settings.h"
 
 #include "base/CommaText.h"
 #include "saver/SaverModule.h"

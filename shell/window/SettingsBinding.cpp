@@ -1,7 +1,7 @@
-#include "shell/SettingsBinding.h"
+#include "shell/window/SettingsBinding.h"
 
 #include "settings/SettingsStore.h"
-#include "shell/Settings.h"
+#include "shell/window/Settings.h"
 
 void FillResolutionControls(platform::DisplayModeDriver& driver, SettingsDialog& dialog,
                             ModeTable& modeTable) {

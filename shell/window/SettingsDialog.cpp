@@ -1,4 +1,4 @@
-#include "shell/SettingsDialog.h"
+#include "shell/window/SettingsDialog.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

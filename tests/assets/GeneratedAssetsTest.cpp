@@ -5,7 +5,7 @@
 
 #include "AssetTestSupport.h"
 #include "assets/DatFile.h"
-#include "assets/EmbeddedPictures.h"
+#include "assets/pictures/EmbeddedPictures.h"
 #include "tools/assetgen/Pictures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "gfx/DisplayModeSelection.h"
+#include "shell/qualification/DisplayModeSelection.h"
 #include "tests/gfx/ScriptedDisplayModes.h"
 #include "tests/gfx/TestWindow.h"
 

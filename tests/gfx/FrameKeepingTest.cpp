@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/FrameKeeping.h"
+#include "gfx/FrameKeeping.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "gfx/GLV.h"
-#include "platform/GlContext.h"
-#include "platform/PixelFormat.h"
+#include "x11/GlContext.h"
+#include "gfx/PixelFormat.h"
 #include "tests/gfx/GlTestHelpers.h"
 #include "tests/gfx/TestWindow.h"
 

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include "gfx/GLV.h"
+#include "x11/GlxView.h"
 #include "gfx/GlDiagnostics.h"
 #include "tests/gfx/TestWindow.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 TEST(GlDiagnostics, AnErrorIsPrintedOnceWithItsCodeAndCleared) {
     gfxtest::TestWindow window(64, 64);
-    GLV view(window, 1);
+    GLV view(window, platform::MakeGlxContext(window, 1));
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     testing::internal::CaptureStderr();

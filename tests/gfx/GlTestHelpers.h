@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gfx/FramePixels.h"
-#include "platform/XDisplay.h"
+#include "x11/XDisplay.h"
 
 namespace gfxtest {
 

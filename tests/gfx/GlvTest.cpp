@@ -13,7 +13,8 @@
 #include <stdexcept>
 
 #include "gfx/GLV.h"
-#include "platform/XDisplay.h"
+#include "x11/GlxView.h"
+#include "x11/XDisplay.h"
 #include "system/ErrorWithCause.h"
 #include "tests/gfx/GlTestHelpers.h"
 #include "tests/gfx/TestWindow.h"
@@ -115,7 +116,7 @@ class GlvOnWindow : public testing::Test {
 
 TEST_F(GlvOnWindow, ProjectionAndViewportFollowTheClientSizeAndKeepTheCamera) {
     TestWindow window(1024, 768);
-    GLV view(window, 1);
+    GLV view(window, platform::MakeGlxContext(window, 1));
 
     EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 1024, 768}));
     ExpectPerspective(Matrix(GL_PROJECTION_MATRIX), 1024.0 / 768.0);
@@ -148,7 +149,7 @@ TEST_F(GlvOnWindow, ProjectionAndViewportFollowTheClientSizeAndKeepTheCamera) {
 
 TEST_F(GlvOnWindow, AZeroClientHeightStillGivesAFiniteProjection) {
     TestWindow window(640, 480);
-    GLV view(window, 1);
+    GLV view(window, platform::MakeGlxContext(window, 1));
     window.ReportHeight(0);
     view.ControlResize();
     const auto projection = Matrix(GL_PROJECTION_MATRIX);
@@ -162,7 +163,7 @@ TEST_F(GlvOnWindow, ReportsTheDriverAndTheMultitextureEntryPoints) {
     TestWindow window(320, 240);
     gfx::glActiveTextureARB = nullptr;
     gfx::glMultiTexCoord2fARB = nullptr;
-    GLV view(window, 1);
+    GLV view(window, platform::MakeGlxContext(window, 1));
     EXPECT_EQ(view.renderer(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     EXPECT_EQ(view.version(), reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     EXPECT_EQ(view.vendor(), reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
@@ -180,7 +181,7 @@ TEST_F(GlvOnWindow, ReportsTheDriverAndTheMultitextureEntryPoints) {
 
 TEST_F(GlvOnWindow, ShowsNothingBeforeTheFirstPresentAndLetsInputThrough) {
     TestWindow window(320, 240);
-    GLV view(window, 1);
+    GLV view(window, platform::MakeGlxContext(window, 1));
     Display* display = platform::XDisplay();
     const Window child = ChildOf(window.NativeWindow());
     ASSERT_NE(child, 0u);
@@ -224,7 +225,7 @@ TEST_F(GlvOnWindow, ShowsNothingBeforeTheFirstPresentAndLetsInputThrough) {
 TEST_F(GlvOnWindow, DestructionRemovesTheResizeHandlerAndTheChildWindow) {
     TestWindow window(320, 240);
     {
-        GLV view(window, 1);
+        GLV view(window, platform::MakeGlxContext(window, 1));
         EXPECT_TRUE(window.HasResizeHandler());
         EXPECT_EQ(ChildCount(window.NativeWindow()), 1u);
     }
@@ -245,7 +246,7 @@ class MissingWindow : public TestWindow {
 TEST_F(GlvOnWindow, AWindowThatCannotTakeTheFormatFailsConstructionCleanly) {
     MissingWindow window;
     try {
-        GLV view(window, 1);
+        GLV view(window, platform::MakeGlxContext(window, 1));
         FAIL() << "construction succeeded";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "SetPixelFormat failed");
@@ -260,7 +261,7 @@ TEST_F(GlvOnWindow, AWindowThatCannotTakeTheFormatFailsConstructionCleanly) {
 
 TEST_F(GlvOnWindow, PresentShowsTheFrameAndKeepsItInTheBackBuffer) {
     TestWindow window(200, 100);
-    GLV view(window, 1);
+    GLV view(window, platform::MakeGlxContext(window, 1));
 
     FillRect(-1, 0, 1, 0, 0);  // left half red
     view.Present();

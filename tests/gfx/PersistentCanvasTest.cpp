@@ -8,7 +8,8 @@
 #include <string>
 
 #include "gfx/GLV.h"
-#include "platform/GlContext.h"
+#include "x11/GlxView.h"
+#include "x11/GlContext.h"
 #include "tests/gfx/GlTestHelpers.h"
 #include "tests/gfx/TestWindow.h"
 
@@ -108,7 +109,7 @@ TEST_F(PersistentCanvasTest, ShrinkingKeepsTheTopLeftPart) {
 
 TEST_F(PersistentCanvasTest, AViewThatResizesResizesItsCanvas) {
     TestWindow window(120, 90);
-    GLV view(window, 1, BackBufferKeeping::Canvas);
+    GLV view(window, platform::MakeGlxContext(window, 1, BackBufferKeeping::Canvas));
     ASSERT_EQ(view.frameKeeping(), FrameKeeping::Canvas);
     window.SetSize(150, 110);
     FillRect(-1, 1, 1, 0, 0);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "gfx/QualificationFigures.h"
+#include "shell/qualification/QualificationFigures.h"
 
 namespace {
 

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "fltk/Application.h"
-#include "gfx/InitGraphics.h"
-#include "gfx/Qualification.h"
-#include "gfx/StatusScreen.h"
+#include "shell/qualification/InitGraphics.h"
+#include "shell/qualification/Qualification.h"
+#include "shell/qualification/StatusScreen.h"
 #include "tests/gfx/ScriptedDisplayModes.h"
 #include "tests/gfx/TestWindow.h"
+#include "x11/GlxView.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ TEST_F(Qualification, MemoryExactlyAtTheMinimumPasses) {
 TEST_F(Qualification, TextureLimitsPassAtTheirMinimumAndFailBelow) {
     SteppedClock clock(1000);
     TestWindow probeWindow(64, 64);
-    GLV probe(probeWindow, 1);
+    GLV probe(probeWindow, platform::MakeGlxContext(probeWindow, 1));
     const GLint size = Limit(GL_MAX_TEXTURE_SIZE);
     const GLint units = Limit(GL_MAX_TEXTURE_UNITS_ARB);
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/DisplayModes.h"
+#include "x11/DisplayModes.h"
 
 namespace gfxtest {
 

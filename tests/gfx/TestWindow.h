@@ -10,8 +10,8 @@
 #include <string>
 
 #include "base/Bitmap.h"
-#include "platform/Control.h"
-#include "platform/XDisplay.h"
+#include "gfx/Control.h"
+#include "x11/XDisplay.h"
 
 namespace gfxtest {
 

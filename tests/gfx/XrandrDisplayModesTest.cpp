@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/DisplayModes.h"
-#include "platform/XDisplay.h"
+#include "x11/DisplayModes.h"
+#include "x11/XDisplay.h"
 #include "tests/gfx/TestWindow.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/host/FramePacer.h"
+#include "shell/FramePacer.h"
 
 namespace {
 

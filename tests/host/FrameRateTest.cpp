@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/host/FrameRate.h"
+#include "shell/FrameRate.h"
 
 TEST(FrameRate, AFigureOncePerSecondOverTheFramesOfThatSecond) {
     FrameRateMeter meter(10000);

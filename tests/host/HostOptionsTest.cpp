@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "shell/host/HostOptions.h"
+#include "shell/HostOptions.h"
 
 using Target = HostOptions::Target;
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "saver/Ondrelle.h"
+#include "saver/ondrelle/Ondrelle.h"
 #include "shell/Requirements.h"
-#include "shell/host/HostRequirements.h"
+#include "shell/HostRequirements.h"
 
 TEST(HostRequirements, TheFirstShortfallIsNamed) {
     const HardwareRequirements requirements = EffectiveRequirements(Ondrelle());

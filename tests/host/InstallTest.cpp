@@ -10,7 +10,7 @@
 
 #include "HostTestSupport.h"
 #include "shell/AppIcon.h"
-#include "shell/host/HostOptions.h"
+#include "shell/HostOptions.h"
 
 using namespace host_test;
 using testing_support::TempFolder;

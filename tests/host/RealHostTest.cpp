@@ -18,7 +18,7 @@
 #include <fstream>
 
 #include "HostTestSupport.h"
-#include "platform/XDisplay.h"
+#include "x11/XDisplay.h"
 
 using namespace host_test;
 using testing_support::Process;

@@ -14,7 +14,7 @@
 #include "GlViewWindow.h"
 #include "gfx/GLV.h"
 #include "base/Bitmap.h"
-#include "platform/XDisplay.h"
+#include "x11/XDisplay.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"
 

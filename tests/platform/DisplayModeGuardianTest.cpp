@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DisplayModeGuardian.h"
-#include "platform/ModeRecord.h"
+#include "x11/DisplayModeGuardian.h"
+#include "x11/ModeRecord.h"
 
 namespace {
 

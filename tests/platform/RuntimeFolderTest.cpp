@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ModeRecord.h"
+#include "x11/ModeRecord.h"
 #include "system/InstanceLock.h"
 #include "system/RuntimeFolder.h"
 #include "tests/platform/TestFolder.h"

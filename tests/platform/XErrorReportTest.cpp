@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/XDisplay.h"
+#include "x11/XDisplay.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "TestSupport.h"
-#include "saver/ModuleDataFile.h"
-#include "saver/Ondrelle.h"
+#include "saver/ondrelle/ModuleDataFile.h"
+#include "saver/ondrelle/Ondrelle.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "saver/Ondrelle.h"
+#include "saver/ondrelle/Ondrelle.h"
 #include "tests/intro/TestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "saver/QuadCloud.h"
+#include "saver/ondrelle/QuadCloud.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "saver/Ondrelle.h"
-#include "saver/QuadCloud.h"
-#include "saver/Saver.h"
+#include "saver/ondrelle/Ondrelle.h"
+#include "saver/ondrelle/QuadCloud.h"
+#include "saver/ondrelle/Saver.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "GlViewWindow.h"
 #include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
-#include "platform/XDisplay.h"
+#include "x11/XDisplay.h"
 
 namespace saver_test {
 

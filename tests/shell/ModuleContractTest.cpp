@@ -9,13 +9,14 @@
 #include "GlViewWindow.h"
 #include "TestModule.h"
 #include "fltk/Application.h"
-#include "saver/Ondrelle.h"
+#include "saver/ondrelle/Ondrelle.h"
 #include "shell/FrameLoop.h"
-#include "shell/MainWindow.h"
+#include "shell/window/MainWindow.h"
 #include "shell/ModuleTurns.h"
-#include "shell/Settings.h"
-#include "shell/SettingsDialog.h"
+#include "shell/window/Settings.h"
+#include "shell/window/SettingsDialog.h"
 #include "tests/platform/TestFolder.h"
+#include "x11/GlxView.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(Teardown, TheEffectGoesBeforeTheViewAndTheViewBeforeTheDisplayMode) {
     Module module;
     module.calls = &calls;
     module.state = &state;
-    state.glView = std::make_unique<GLV>(window, 1);
+    state.glView = std::make_unique<GLV>(window, platform::MakeGlxContext(window, 1));
     state.saverMode = 1;
     state.saver = &module;
     Recorder recorder(&calls, &state);

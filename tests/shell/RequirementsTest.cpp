@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "saver/Ondrelle.h"
+#include "saver/ondrelle/Ondrelle.h"
 #include "shell/Requirements.h"
 
 TEST(Requirements, ThisModulesMinimaRaisedToTheShells) {

@@ -12,7 +12,7 @@
 #include "Process.h"
 #include "ThemeIcon.h"
 #include "XClient.h"
-#include "assets/EmbeddedPictures.h"
+#include "assets/pictures/EmbeddedPictures.h"
 
 using namespace std::chrono_literals;
 using testing_support::IconDifferenceFromTheme;

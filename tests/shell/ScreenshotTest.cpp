@@ -14,9 +14,9 @@
 #include "GlViewWindow.h"
 #include "TestModule.h"
 #include "fltk/Application.h"
-#include "platform/XDisplay.h"
-#include "shell/MainWindow.h"
-#include "shell/Screenshot.h"
+#include "x11/XDisplay.h"
+#include "shell/window/MainWindow.h"
+#include "shell/window/Screenshot.h"
 #include "tests/platform/TestFolder.h"
 
 // Last: Xlib's macros would clash with names in the headers above.

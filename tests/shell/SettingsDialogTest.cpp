@@ -1,6 +1,6 @@
 // The resolution list of the settings controls, driven through the toolkit's own widgets.
 
-#include "shell/SettingsDialog.h"
+#include "shell/window/SettingsDialog.h"
 
 #include <gtest/gtest.h>
 

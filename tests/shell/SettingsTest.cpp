@@ -1,4 +1,4 @@
-#include "shell/Settings.h"
+#include "shell/window/Settings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <chrono>
 #include <random>
 
-#include "saver/Ondrelle.h"
+#include "saver/ondrelle/Ondrelle.h"
 #include "tests/platform/TestFolder.h"
 
 // Comparison and printing of the control values, for the checks below.

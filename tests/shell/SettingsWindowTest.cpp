@@ -10,9 +10,9 @@
 
 #include "Process.h"
 #include "XClient.h"
-#include "saver/Ondrelle.h"
+#include "saver/ondrelle/Ondrelle.h"
 #include "settings/SettingsStore.h"
-#include "shell/Settings.h"
+#include "shell/window/Settings.h"
 
 using namespace std::chrono_literals;
 using testing_support::Process;

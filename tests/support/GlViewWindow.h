@@ -12,7 +12,8 @@
 
 #include "fltk/PlainWindow.h"
 #include "gfx/GLV.h"
-#include "platform/XDisplay.h"
+#include "x11/GlxView.h"
+#include "x11/XDisplay.h"
 
 namespace testing_support {
 
@@ -54,7 +55,7 @@ struct GlWindow {
     }
 
     platform::PlainWindow window{kWidth, kHeight};
-    GLV view{window, 1};
+    GLV view{window, platform::MakeGlxContext(window, 1)};
 };
 
 }  // namespace testing_support

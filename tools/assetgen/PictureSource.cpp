@@ -26,7 +26,7 @@ std::string MakeCall(const Bitmap& bitmap, const std::string& array) {
 std::string EmbeddedPicturesSource(const Bitmap& preview) {
     std::string text =
         "// Drawn by tools/assetgen at build time; edit the generator, not this file.\n\n"
-        "#include \"assets/EmbeddedPictures.h\"\n\n"
+        "#include \"assets/pictures/EmbeddedPictures.h\"\n\n"
         "#include <algorithm>\n"
         "#include <cstddef>\n"
         "#include <cstdint>\n\n"

@@ -4,6 +4,6 @@
 
 #include "base/Bitmap.h"
 
-// The C++ source that implements assets/EmbeddedPictures.h with these pictures as constant
+// The C++ source that implements assets/pictures/EmbeddedPictures.h with these pictures as constant
 // pixel arrays.
 std::string EmbeddedPicturesSource(const Bitmap& preview);

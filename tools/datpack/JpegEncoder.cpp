@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "assets/JpegErrorTrap.h"
+#include "jpeg/JpegErrorTrap.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assets/DatFile.h"
-#include "assets/JpegDecoder.h"
+#include "jpeg/JpegDecoder.h"
 #include "assets/PayloadKind.h"
 #include "system/ErrorWithCause.h"
 #include "system/RegularFile.h"

@@ -8,8 +8,9 @@
 #include "fltk/PlainWindow.h"
 #include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
-#include "platform/XDisplay.h"
-#include "saver/Ondrelle.h"
+#include "x11/GlxView.h"
+#include "x11/XDisplay.h"
+#include "saver/ondrelle/Ondrelle.h"
 #include "shell/FrameLoop.h"
 #include "shell/ModuleTurns.h"
 
@@ -40,7 +41,7 @@ RenderedFrame RenderFrameOffScreen(const RenderOptions& options) {
                                  SizeText(screen.width, screen.height));
     }
     platform::PlainWindow window(options.width, options.height);
-    GLV view(window, 1);
+    GLV view(window, platform::MakeGlxContext(window, 1));
     GLint largestViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largestViewport);
     if (options.width > largestViewport[0] || options.height > largestViewport[1]) {

@@ -11,7 +11,7 @@
 #include "system/ErrorWithCause.h"
 #include "system/RegularFile.h"
 #include "tools/renderframe/FrameRenderer.h"
-#include "tools/renderframe/PngFile.h"
+#include "tools/png/PngFile.h"
 #include "tools/renderframe/RenderOptions.h"
 
 int main(int argc, char** argv) {

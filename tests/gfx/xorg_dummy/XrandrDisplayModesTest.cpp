@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "gfx/GLV.h"
-#include "gfx/InitGraphics.h"
-#include "platform/DisplayModes.h"
-#include "platform/ModeRecord.h"
-#include "platform/XDisplay.h"
+#include "shell/qualification/InitGraphics.h"
+#include "x11/DisplayModes.h"
+#include "x11/ModeRecord.h"
+#include "x11/XDisplay.h"
 #include "tests/gfx/TestWindow.h"
 
 namespace {

@@ -21,11 +21,11 @@
 
 #include "Process.h"
 #include "XClient.h"
-#include "platform/XDisplay.h"
-#include "saver/Ondrelle.h"
+#include "x11/XDisplay.h"
+#include "saver/ondrelle/Ondrelle.h"
 #include "settings/SettingsStore.h"
-#include "shell/ResolutionList.h"
-#include "shell/Settings.h"
+#include "shell/window/ResolutionList.h"
+#include "shell/window/Settings.h"
 #include "system/RuntimeFolder.h"
 
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "tools/renderframe/PngFile.h"
+#include "tools/png/PngFile.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "shell/host/HostOptions.h"
+#include "shell/HostOptions.h"
 
 #include <cctype>
 #include <cstdint>

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "gfx/Control.h"
+#include "gfx/FrameKeeping.h"
+#include "gfx/GlSurface.h"
+
+namespace platform {
+
+// A GLX context on the control, for a view on X: `GLV view(window, MakeGlxContext(window, 1))`.
+// Bit 0 of `flags` asks for double buffering, bit 1 for 8 stencil bits. `keeping` says how each
+// frame stays under the next; by default the environment may force a way, else the view picks
+// it. Throws "SetPixelFormat failed" or "wglCreateContext failed"; the view then throws
+// "wglMakeCurrent failed" when it cannot make the context current.
+std::unique_ptr<GlSurface> MakeGlxContext(Control& control, int flags,
+                                          BackBufferKeeping keeping = BackBufferKeepingFromEnvironment());
+
+}  // namespace platform
