@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "shell/ProgramInfo.h"
+
 std::string OptionName(const std::string& argument) {
     if (argument.size() > 2 && argument[0] == '-' && argument[1] == '-') {
         return argument.substr(2);
@@ -127,8 +129,9 @@ HostOptions ParseHostArguments(const std::vector<std::string>& arguments,
     return options;
 }
 
-std::string HostUsage() {
-    return "usage: ondrelle-xss [options]\n"
+std::string HostUsage(const std::string& moduleName) {
+    const std::string usage = "usage: " + HostProgramName(moduleName) + " [options]\n";
+    return usage +
            "  -window-id ID   draw into the X window ID (decimal, or hexadecimal with 0x)\n"
            "  -root           draw on the desktop, below every window\n"
            "  -window         draw in a window of its own (the default)\n"

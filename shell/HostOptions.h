@@ -49,5 +49,5 @@ unsigned long ParseWindowId(const std::string& text);
 // std::invalid_argument otherwise.
 uint64_t ParseFrameDelay(const std::string& text);
 
-// The usage text, several lines.
-std::string HostUsage();
+// The usage text of the module named `moduleName`, several lines.
+std::string HostUsage(const std::string& moduleName);

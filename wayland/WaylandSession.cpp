@@ -57,6 +57,7 @@ struct WaylandSession::State {
     std::vector<wl_pointer*> pointers;
     std::vector<std::unique_ptr<Output>> outputs;
     std::unique_ptr<EglDisplay> egl;
+    std::string title;
     // Surfaces are made only once the globals are known, so each knows which shell to use.
     bool started = false;
     std::vector<SaverSurface*> shown;
@@ -101,7 +102,7 @@ class SaverSurface : public OutputSurface {
             xdg_surface_add_listener(xdgSurface_, &kXdgSurfaceListener, this);
             toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
             xdg_toplevel_add_listener(toplevel_, &kToplevelListener, this);
-            xdg_toplevel_set_title(toplevel_, "Ondrelle");
+            xdg_toplevel_set_title(toplevel_, session.title.c_str());
             xdg_toplevel_set_app_id(toplevel_, "quindle");
             xdg_toplevel_set_fullscreen(toplevel_, output.output);
         }
@@ -446,8 +447,9 @@ WaylandSession::State::~State() {
     }
 }
 
-std::unique_ptr<WaylandSession> WaylandSession::Connect() {
+std::unique_ptr<WaylandSession> WaylandSession::Connect(const std::string& title) {
     auto state = std::make_unique<State>();
+    state->title = title;
     state->display = wl_display_connect(nullptr);
     if (state->display == nullptr) {
         const char* name = std::getenv("WAYLAND_DISPLAY");

@@ -37,8 +37,9 @@ class OutputSurface : public Control {
 class WaylandSession {
   public:
     // Throws std::runtime_error with one line when there is no compositor, it offers no way
-    // to show a surface over a whole output, or EGL does not work with it.
-    static std::unique_ptr<WaylandSession> Connect();
+    // to show a surface over a whole output, or EGL does not work with it. `title` names the
+    // full-screen windows of a compositor without layer shell.
+    static std::unique_ptr<WaylandSession> Connect(const std::string& title);
     ~WaylandSession();
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;

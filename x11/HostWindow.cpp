@@ -69,7 +69,7 @@ bool FollowStructure(Display* display, Window window, long& previousMask,
 }
 
 Window CreateTopLevel(Display* display, int x, int y, int width, int height, bool unmanaged,
-                      const std::string& title) {
+                      const WindowLabel& label) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
     attributes.event_mask = StructureNotifyMask | VisibilityChangeMask;
@@ -82,10 +82,10 @@ Window CreateTopLevel(Display* display, int x, int y, int width, int height, boo
         throw std::runtime_error("cannot create a window of " + std::to_string(width) + "x" +
                                  std::to_string(height) + " pixels");
     }
-    XStoreName(display, window, title.c_str());
+    XStoreName(display, window, label.title.c_str());
     XClassHint hint{};
-    std::string name = "ondrelle";
-    std::string windowClass = "Ondrelle";
+    std::string name = label.instance;
+    std::string windowClass = label.windowClass;
     hint.res_name = name.data();
     hint.res_class = windowClass.data();
     XSetClassHint(display, window, &hint);
@@ -126,15 +126,15 @@ std::unique_ptr<HostWindow> HostWindow::Foreign(unsigned long windowId) {
     return std::unique_ptr<HostWindow>(new HostWindow(std::move(r)));
 }
 
-std::unique_ptr<HostWindow> HostWindow::RootCover() {
+std::unique_ptr<HostWindow> HostWindow::RootCover(const WindowLabel& label) {
     auto r = std::make_unique<Resources>();
     r->display = RequireDisplay();
     Display* display = r->display;
     const Window root = DefaultRootWindow(display);
     XWindowAttributes rootAttributes{};
     XGetWindowAttributes(display, root, &rootAttributes);
-    r->window = CreateTopLevel(display, 0, 0, rootAttributes.width, rootAttributes.height, true,
-                               "Ondrelle");
+    r->window =
+        CreateTopLevel(display, 0, 0, rootAttributes.width, rootAttributes.height, true, label);
     r->owned = true;
     r->width = rootAttributes.width;
     r->height = rootAttributes.height;
@@ -149,11 +149,11 @@ std::unique_ptr<HostWindow> HostWindow::RootCover() {
     return window;
 }
 
-std::unique_ptr<HostWindow> HostWindow::Own(int width, int height, const std::string& title) {
+std::unique_ptr<HostWindow> HostWindow::Own(int width, int height, const WindowLabel& label) {
     auto r = std::make_unique<Resources>();
     r->display = RequireDisplay();
     Display* display = r->display;
-    r->window = CreateTopLevel(display, 0, 0, width, height, false, title);
+    r->window = CreateTopLevel(display, 0, 0, width, height, false, label);
     r->owned = true;
     r->width = width;
     r->height = height;

@@ -22,10 +22,10 @@ class HostWindow : public Control {
 
     // An unmanaged window over the whole root window, kept below every other window, so the
     // drawing takes the place of the desktop background; it follows the root window's size.
-    static std::unique_ptr<HostWindow> RootCover();
+    static std::unique_ptr<HostWindow> RootCover(const WindowLabel& label);
 
     // An ordinary top-level window that the user may move, resize and close.
-    static std::unique_ptr<HostWindow> Own(int width, int height, const std::string& title);
+    static std::unique_ptr<HostWindow> Own(int width, int height, const WindowLabel& label);
 
     ~HostWindow() override;
     HostWindow(const HostWindow&) = delete;

@@ -7,6 +7,14 @@
 
 namespace platform {
 
+// How a window of our own names itself to the desktop: its title, and the instance name and the
+// class of its X class hint ("Ondrelle", "ondrelle", "Ondrelle" for the module of this build).
+struct WindowLabel {
+    std::string title;
+    std::string instance;
+    std::string windowClass;
+};
+
 // Gives every toolkit window the program opens from now on the X class `name` (the instance
 // name; the class is the same word capitalised) and the icon, so window managers and task bars
 // tell our windows apart from other programs'. Call before the first window is shown.

@@ -16,6 +16,7 @@
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
 #include "shell/ModuleTurns.h"
+#include "shell/ProgramInfo.h"
 #include "shell/Requirements.h"
 #include "shell/ShellState.h"
 #include "shell/FramePacer.h"
@@ -48,37 +49,39 @@ void WaitForFrameStart(uint64_t start) {
 }
 
 std::unique_ptr<platform::HostWindow> OpenTarget(const HostOptions& options,
-                                                 const std::string& title) {
+                                                 const std::string& moduleName) {
+    const platform::WindowLabel label{moduleName, SaverProgramName(moduleName), moduleName};
     switch (options.target) {
         case HostOptions::Target::GivenWindow:
             return platform::HostWindow::Foreign(options.windowId);
         case HostOptions::Target::Root:
-            return platform::HostWindow::RootCover();
+            return platform::HostWindow::RootCover(label);
         case HostOptions::Target::OwnWindow:
             break;
     }
-    return platform::HostWindow::Own(kOwnWindowWidth, kOwnWindowHeight, title);
+    return platform::HostWindow::Own(kOwnWindowWidth, kOwnWindowHeight, label);
 }
 
 }  // namespace
 
-void ReportHostError(const std::string& message) {
-    std::fprintf(stderr, "ondrelle-xss: %s\n", message.c_str());
+void ReportHostError(const std::string& moduleName, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", HostProgramName(moduleName).c_str(), message.c_str());
 }
 
 int RunHost(SaverModule& module, const HostOptions& options) {
+    const std::string name = module.SaverName();
     if (!options.displayName.empty()) {
         setenv("DISPLAY", options.displayName.c_str(), 1);
     }
     std::string error;
     if (!platform::OpenDisplay(error)) {
-        ReportHostError(error);
+        ReportHostError(name, error);
         return 1;
     }
     // Without the data folder the intro reports its missing file below, and the effect runs.
-    EnterDataFolder(module.SaverName());
+    EnterDataFolder(name);
     try {
-        std::unique_ptr<platform::HostWindow> window = OpenTarget(options, module.SaverName());
+        std::unique_ptr<platform::HostWindow> window = OpenTarget(options, name);
         window->SetIcon(AppIcons());
         ShellState state;
         // However the run ends, the effect goes before the view it draws into.
@@ -91,7 +94,7 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         const std::string missing =
             MissingGlFeature(EffectiveRequirements(module), ReadGlLimits(*state.glView));
         if (!missing.empty()) {
-            ReportHostError(missing + ", which the intro needs");
+            ReportHostError(name, missing + ", which the intro needs");
             return 1;
         }
         module.CreateSaver(*state.glView, nullptr, 0);
@@ -127,8 +130,8 @@ int RunHost(SaverModule& module, const HostOptions& options) {
             } catch (const std::exception& introError) {
                 // The turn has already given up the intro; the effect follows next turn.
                 ReportHostError(
-                    "the intro cannot start: " + platform::MessageWithCause(introError) +
-                    "; showing the effect without it");
+                    name, "the intro cannot start: " + platform::MessageWithCause(introError) +
+                              "; showing the effect without it");
             }
             if (fpsBadge && meter.AddFrame(platform::TickCount())) {
                 fpsBadge->Show(FrameRateText(meter.FramesPerSecond()));
@@ -137,7 +140,7 @@ int RunHost(SaverModule& module, const HostOptions& options) {
                 // Only a failure while the window lives is worth a line.
                 window->ProcessEvents();
                 if (window->Open() && !platform::TerminationRequested() && !drawingErrorReported) {
-                    ReportHostError("X error while drawing a frame: " + trap.Description());
+                    ReportHostError(name, "X error while drawing a frame: " + trap.Description());
                     drawingErrorReported = true;
                 }
             }
@@ -149,7 +152,7 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         window.reset();
         return 0;
     } catch (const std::exception& failure) {
-        ReportHostError(platform::MessageWithCause(failure));
+        ReportHostError(name, platform::MessageWithCause(failure));
         return 1;
     }
 }

@@ -13,5 +13,6 @@ class SaverModule;
 // the run cannot start.
 int RunHost(SaverModule& module, const HostOptions& options);
 
-// Writes "ondrelle-xss: " and the message as one line on standard error.
-void ReportHostError(const std::string& message);
+// Writes the program's name ("ondrelle-xss" for the module "Ondrelle"), ": " and the message as
+// one line on standard error.
+void ReportHostError(const std::string& moduleName, const std::string& message);

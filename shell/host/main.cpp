@@ -3,34 +3,36 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "saver/ondrelle/Ondrelle.h"
+#include "saver/ChosenModule.h"
 #include "shell/ProgramInfo.h"
 #include "shell/HostOptions.h"
 #include "shell/host/HostRun.h"
 #include "system/Signals.h"
 
 int main(int argc, char** argv) {
+    const std::unique_ptr<SaverModule> module = MakeChosenModule();
+    const std::string name = module->SaverName();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     HostOptions options;
     try {
         options = ParseHostArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"));
     } catch (const std::invalid_argument& error) {
-        ReportHostError(std::string(error.what()) + " (try -help)");
+        ReportHostError(name, std::string(error.what()) + " (try -help)");
         return 2;
     }
     if (options.showHelp) {
-        std::fputs(HostUsage().c_str(), stdout);
+        std::fputs(HostUsage(name).c_str(), stdout);
         return 0;
     }
     if (options.showVersion) {
-        std::fputs(VersionLine("ondrelle-xss").c_str(), stdout);
+        std::fputs(VersionLine(HostProgramName(name)).c_str(), stdout);
         return 0;
     }
     platform::InstallTerminationSignals();
-    Ondrelle module;
-    return RunHost(module, options);
+    return RunHost(*module, options);
 }

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "shell/ProgramInfo.h"
+
 WaylandOptions ParseWaylandArguments(const std::vector<std::string>& arguments) {
     WaylandOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -29,10 +31,13 @@ WaylandOptions ParseWaylandArguments(const std::vector<std::string>& arguments) 
     return options;
 }
 
-std::string WaylandUsage() {
-    return "Usage: ondrelle-wl [-delay USECS] [-fps | -no-fps]\n"
-           "       ondrelle-wl --stop\n"
-           "The Ondrelle saver in a Wayland session (sway, wayfire, KDE Plasma): the logo intro\n"
+std::string WaylandUsage(const std::string& moduleName) {
+    const std::string program = WaylandProgramName(moduleName);
+    std::string usage = "Usage: " + program + " [-delay USECS] [-fps | -no-fps]\n";
+    usage += "       " + program + " --stop\n";
+    usage += "The " + moduleName + " saver";
+    return usage +
+           " in a Wayland session (sway, wayfire, KDE Plasma): the logo intro\n"
            "and the quad-cloud effect over every output, until a key, a click or sustained\n"
            "mouse movement, or SIGTERM, SIGINT or SIGHUP.\n"
            "  -delay USECS  microseconds from one frame's start to the next (default 16667)\n"

@@ -24,5 +24,5 @@ struct WaylandOptions {
 // saver has no X window to draw into) or a missing or malformed value.
 WaylandOptions ParseWaylandArguments(const std::vector<std::string>& arguments);
 
-// The usage text, several lines.
-std::string WaylandUsage();
+// The usage text of the module named `moduleName`, several lines.
+std::string WaylandUsage(const std::string& moduleName);

@@ -13,6 +13,7 @@
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
 #include "shell/ModuleTurns.h"
+#include "shell/ProgramInfo.h"
 #include "shell/Requirements.h"
 #include "shell/ShellState.h"
 #include "shell/FramePacer.h"
@@ -39,10 +40,10 @@ constexpr int kStopGraceMilliseconds = 500;
 
 // The record of the running saver, one per user and Wayland session. A session named by an
 // absolute socket path keys the record by that path.
-std::string InstanceName() {
+std::string InstanceName(const std::string& moduleName) {
     const char* display = std::getenv("WAYLAND_DISPLAY");
     const std::string session = display != nullptr && *display != '\0' ? display : "wayland-0";
-    return "ondrelle-wl@" + platform::FileNameKey(session);
+    return WaylandProgramName(moduleName) + "@" + platform::FileNameKey(session);
 }
 
 InputEvent EventOf(platform::SessionInput input) {
@@ -100,8 +101,9 @@ class OutputRun {
             SaverIdleTurn(state_, *turns_);
         } catch (const std::exception& introError) {
             // The turn has already given up the intro; the effect follows next turn.
-            ReportWaylandError(surface_.outputName() + ": the intro cannot start: " +
-                               introError.what() + "; showing the effect without it");
+            ReportWaylandError(module_->SaverName(),
+                               surface_.outputName() + ": the intro cannot start: " +
+                                   introError.what() + "; showing the effect without it");
         }
     }
 
@@ -168,37 +170,38 @@ class WaylandSaver {
 
 }  // namespace
 
-void ReportWaylandError(const std::string& message) {
-    std::fprintf(stderr, "ondrelle-wl: %s\n", message.c_str());
+void ReportWaylandError(const std::string& moduleName, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", WaylandProgramName(moduleName).c_str(), message.c_str());
 }
 
 int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
+    const std::string name = makeModule()->SaverName();
     // The record comes first, so that `--stop` finds a saver from its first moments on; it goes
     // last, after the session has taken the surfaces down.
-    platform::RunningInstance record(InstanceName());
+    platform::RunningInstance record(InstanceName(name));
     switch (record.outcome()) {
         case platform::RunningInstance::Outcome::Registered:
             break;
         case platform::RunningInstance::Outcome::AlreadyRunning:
-            ReportWaylandError("a saver already runs in this Wayland session");
+            ReportWaylandError(name, "a saver already runs in this Wayland session");
             return 1;
         case platform::RunningInstance::Outcome::BadRecord:
             // A saver that --stop could not find would stay above the locker.
-            ReportWaylandError("not starting: the record for --stop " + record.why());
+            ReportWaylandError(name, "not starting: the record for --stop " + record.why());
             return 1;
         case platform::RunningInstance::Outcome::Failed:
-            ReportWaylandError("running without a record for --stop: " + record.why());
+            ReportWaylandError(name, "running without a record for --stop: " + record.why());
             break;
     }
     std::unique_ptr<platform::WaylandSession> session;
     try {
-        session = platform::WaylandSession::Connect();
+        session = platform::WaylandSession::Connect(name);
     } catch (const std::exception& failure) {
-        ReportWaylandError(failure.what());
+        ReportWaylandError(name, failure.what());
         return 1;
     }
     // Without the data folder the intro reports its missing file, and the effect runs.
-    EnterDataFolder(makeModule()->SaverName());
+    EnterDataFolder(name);
 
     int status = 0;
     try {
@@ -223,7 +226,7 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
                 }
             }
             if (!connected) {
-                ReportWaylandError(why);
+                ReportWaylandError(name, why);
                 status = 1;
                 break;
             }
@@ -233,35 +236,36 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
             saver.FollowOutputs();
             const bool drawn = saver.Frame();
             if (options.showFps && drawn && meter.AddFrame(platform::TickCount())) {
-                ReportWaylandError(FrameRateText(meter.FramesPerSecond()));
+                ReportWaylandError(name, FrameRateText(meter.FramesPerSecond()));
             }
         }
     } catch (const std::exception& failure) {
-        ReportWaylandError(failure.what());
+        ReportWaylandError(name, failure.what());
         status = 1;
     }
     session.reset();
     return status;
 }
 
-int StopWaylandSaver() {
+int StopWaylandSaver(const std::string& moduleName) {
     std::string why;
-    switch (platform::StopRunningInstance(InstanceName(), kStopGraceMilliseconds,
+    switch (platform::StopRunningInstance(InstanceName(moduleName), kStopGraceMilliseconds,
                                           kStopTimeoutMilliseconds, why)) {
         case platform::StopOutcome::Stopped:
             return 0;
         case platform::StopOutcome::NoneRunning:
-            ReportWaylandError("no saver runs in this Wayland session");
+            ReportWaylandError(moduleName, "no saver runs in this Wayland session");
             return 1;
         case platform::StopOutcome::StillRunning:
-            ReportWaylandError("the saver of this Wayland session did not end within 5 s");
+            ReportWaylandError(moduleName,
+                               "the saver of this Wayland session did not end within 5 s");
             return 1;
         case platform::StopOutcome::BadRecord:
-            ReportWaylandError("cannot stop the saver: its record " + why);
+            ReportWaylandError(moduleName, "cannot stop the saver: its record " + why);
             return 1;
         case platform::StopOutcome::Failed:
             break;
     }
-    ReportWaylandError("cannot stop the saver: " + why);
+    ReportWaylandError(moduleName, "cannot stop the saver: " + why);
     return 1;
 }

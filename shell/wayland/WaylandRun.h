@@ -21,7 +21,9 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options);
 // Ends the saver that runs in this Wayland session, or one that starts within half a second, and
 // waits for it to go; returns within 5 s. Returns the exit status: 0 once it has ended; 1, with
 // one line, when none runs, it did not end, or its record is not a regular file.
-int StopWaylandSaver();
+// `moduleName` names the saver (the record is its program's).
+int StopWaylandSaver(const std::string& moduleName);
 
-// Writes "ondrelle-wl: " and the message as one line on standard error.
-void ReportWaylandError(const std::string& message);
+// Writes the program's name ("ondrelle-wl" for the module "Ondrelle"), ": " and the message as
+// one line on standard error.
+void ReportWaylandError(const std::string& moduleName, const std::string& message);

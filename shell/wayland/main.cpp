@@ -7,32 +7,33 @@
 #include <string>
 #include <vector>
 
-#include "saver/ondrelle/Ondrelle.h"
+#include "saver/ChosenModule.h"
 #include "shell/ProgramInfo.h"
 #include "shell/wayland/WaylandOptions.h"
 #include "shell/wayland/WaylandRun.h"
 #include "system/Signals.h"
 
 int main(int argc, char** argv) {
+    const std::string name = MakeChosenModule()->SaverName();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     WaylandOptions options;
     try {
         options = ParseWaylandArguments(arguments);
     } catch (const std::invalid_argument& error) {
-        ReportWaylandError(std::string(error.what()) + " (try --help)");
+        ReportWaylandError(name, std::string(error.what()) + " (try --help)");
         return 2;
     }
     if (options.showHelp) {
-        std::fputs(WaylandUsage().c_str(), stdout);
+        std::fputs(WaylandUsage(name).c_str(), stdout);
         return 0;
     }
     if (options.showVersion) {
-        std::fputs(VersionLine("ondrelle-wl").c_str(), stdout);
+        std::fputs(VersionLine(WaylandProgramName(name)).c_str(), stdout);
         return 0;
     }
     if (options.stop) {
-        return StopWaylandSaver();
+        return StopWaylandSaver(name);
     }
     platform::InstallTerminationSignals();
-    return RunWayland([] { return std::make_unique<Ondrelle>(); }, options);
+    return RunWayland(MakeChosenModule, options);
 }

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "fltk/Application.h"
+#include "saver/ChosenModule.h"
 #include "x11/DisplayModeGuardian.h"
 #include "x11/ModeRecord.h"
 #include "x11/WindowIdentity.h"
 #include "x11/XDisplay.h"
-#include "saver/ondrelle/Ondrelle.h"
 #include "settings/SettingsFolder.h"
 #include "shell/AppIcon.h"
 #include "shell/window/CommandLine.h"
@@ -20,13 +20,14 @@
 #include "system/Signals.h"
 
 int main(int argc, char** argv) {
+    const std::string name = MakeChosenModule()->SaverName();
     // Answered before the lock, so a question never waits on or blocks a running saver.
     switch (InfoRequestFor(argc, argv)) {
         case InfoRequest::Help:
-            std::fputs(SaverUsage().c_str(), stdout);
+            std::fputs(SaverUsage(name).c_str(), stdout);
             return 0;
         case InfoRequest::Version:
-            std::fputs(VersionLine("ondrelle").c_str(), stdout);
+            std::fputs(VersionLine(SaverProgramName(name)).c_str(), stdout);
             return 0;
         case InfoRequest::Run:
             break;
@@ -57,15 +58,15 @@ int main(int argc, char** argv) {
     }
     try {
         application.SetTitle("Quindle");
-        platform::UseToolkitWindowIdentity("ondrelle", AppIcons());
+        platform::UseToolkitWindowIdentity(SaverProgramName(name), AppIcons());
         platform::InstallTerminationSignals();
         std::string error;
         if (!platform::OpenDisplay(error)) {
             std::fprintf(stderr, "Quindle: %s\n", error.c_str());
             return 0;
         }
-        Ondrelle module;
-        MainWindow form(application, module, argc, argv, guardian.get());
+        const std::unique_ptr<SaverModule> module = MakeChosenModule();
+        MainWindow form(application, *module, argc, argv, guardian.get());
         application.Run([&form] { return form.IsOpen(); }, [&form] { form.Close(); });
     } catch (const std::exception& error) {
         application.ShowException(error);

@@ -61,7 +61,7 @@ TEST(WaylandOptions, RefusesWhatHasNoMeaningHereWithOneLine) {
 }
 
 TEST(WaylandOptions, UsageNamesEveryOption) {
-    const std::string usage = WaylandUsage();
+    const std::string usage = WaylandUsage("Ondrelle");
     for (const char* option :
          {"-delay USECS", "-fps", "-no-fps", "--stop", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;

@@ -8,9 +8,9 @@
 #include "fltk/PlainWindow.h"
 #include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
+#include "saver/SaverModule.h"
 #include "x11/GlxView.h"
 #include "x11/XDisplay.h"
-#include "saver/ondrelle/Ondrelle.h"
 #include "shell/FrameLoop.h"
 #include "shell/ModuleTurns.h"
 
@@ -30,7 +30,8 @@ std::string SizeText(const RenderOptions& options) {
 
 }  // namespace
 
-RenderedFrame RenderFrameOffScreen(const RenderOptions& options) {
+RenderedFrame RenderFrameOffScreen(const RenderOptions& options,
+                                   const RenderModuleFactory& makeModule) {
     std::string error;
     if (!platform::OpenDisplay(error)) {
         throw std::runtime_error(error);
@@ -50,10 +51,10 @@ RenderedFrame RenderFrameOffScreen(const RenderOptions& options) {
     }
 
     int frame = 1;
-    // The intro's clock steps with the frames and its seed is fixed, so the particles fly the
-    // same way on every run. Made after the view, the module lets go of its effect and intro
-    // while the view's context is still there.
-    Ondrelle module([&frame] { return SteppedTick(frame); }, [] { return 1u; });
+    // The intro's clock steps with the frames. Made after the view, the module lets go of its
+    // effect and intro while the view's context is still there.
+    const std::unique_ptr<SaverModule> made = makeModule([&frame] { return SteppedTick(frame); });
+    SaverModule& module = *made;
     module.CreateSaver(view, nullptr, 0);
     ShellState state;
     state.saverMode = 1;

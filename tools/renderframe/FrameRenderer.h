@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "tools/renderframe/RenderOptions.h"
+
+class SaverModule;
 
 // The picture of one frame, RGB bytes with the bottom row first.
 struct RenderedFrame {
@@ -16,6 +20,12 @@ struct RenderedFrame {
 // frame yet").
 uint32_t SteppedTick(int frame);
 
-// Draws frames 1 to options.frame in a window of the given size and reads the last one back.
-// The data folder must be the current folder already. Throws when the intro ends earlier.
-RenderedFrame RenderFrameOffScreen(const RenderOptions& options);
+// Makes the module to draw, its intro's clock reading `ticks`.
+using RenderModuleFactory =
+    std::function<std::unique_ptr<SaverModule>(std::function<uint32_t()> ticks)>;
+
+// Draws frames 1 to options.frame of the module `makeModule` makes in a window of the given size
+// and reads the last one back. The data folder must be the current folder already. Throws when
+// the intro ends earlier.
+RenderedFrame RenderFrameOffScreen(const RenderOptions& options,
+                                   const RenderModuleFactory& makeModule);

@@ -13,6 +13,7 @@
 #include "tools/renderframe/FrameRenderer.h"
 #include "tools/png/PngFile.h"
 #include "tools/renderframe/RenderOptions.h"
+#include "tools/renderframe/RenderedModule.h"
 
 int main(int argc, char** argv) {
     RenderOptions options;
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
                                          failure.message());
             }
         }
-        const RenderedFrame picture = RenderFrameOffScreen(options);
+        const RenderedFrame picture = RenderFrameOffScreen(options, MakeRenderedModule);
         WritePng(outPath, picture.width, picture.height, picture.rgb);
     } catch (const std::exception& error) {
         std::cerr << "quindle-render: " << platform::MessageWithCause(error) << "\n";

@@ -1,0 +1,33 @@
+// The test renderer draws the test module, which fills its effect's frames with one colour so
+// the picture shows whose frame it is.
+
+#include <GL/gl.h>
+
+#include "gfx/GLV.h"
+#include "tests/shell/TestModule.h"
+#include "tests/shell/identity/PaintedColour.h"
+#include "tools/renderframe/RenderedModule.h"
+
+namespace {
+
+class PaintingModule : public shell_test::TestModule {
+  public:
+    void CreateSaver(GLV& view, const Bitmap* shot, int32_t score) override {
+        TestModule::CreateSaver(view, shot, score);
+        view_ = &view;
+    }
+    void RenderFrame() override {
+        glClearColor(kPaintedRed / 255.0f, kPaintedGreen / 255.0f, kPaintedBlue / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        view_->Present();
+    }
+
+  private:
+    GLV* view_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<SaverModule> MakeRenderedModule(std::function<uint32_t()>) {
+    return std::make_unique<PaintingModule>();
+}
