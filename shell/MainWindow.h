@@ -13,6 +13,7 @@
 #include "platform/DisplayMode.h"
 #include "platform/DisplayModes.h"
 #include "platform/ForeignWindow.h"
+#include "shell/ModuleRun.h"
 #include "shell/ResolutionList.h"
 #include "shell/ShellState.h"
 
@@ -41,7 +42,7 @@ class MainWindow : public platform::Control {
     bool IsOpen() const { return open_; }
     void Close();
 
-    const ShellState& state() const { return state_; }
+    const ShellState& state() const { return run_.state(); }
     const SettingsDialog& dialog() const { return *dialog_; }
 
     // platform::Control
@@ -64,13 +65,13 @@ class MainWindow : public platform::Control {
 
   private:
     class Window;
-    class Teardown;
 
     void SetUpSaverMode();
     void SetUpPreviewMode(const std::string& handleText);
     void SetUpSettingsMode();
     void ApplicationIdle(bool& done);
     void FormDestroy();
+    ModuleRun::FrontEnd SaverFrontEnd();
     void OkClick();
     void DefaultClick();
     void LinkClick();
@@ -86,7 +87,8 @@ class MainWindow : public platform::Control {
     std::unique_ptr<platform::ForeignWindow> previewTarget_;
     std::unique_ptr<Bitmap> picture_;
     std::function<void()> onResize_;
-    ShellState state_;
     bool open_ = true;
     bool destroyed_ = false;
+    // Last, so that whatever the run's release calls on is still there.
+    ModuleRun run_;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "gfx/GLV.h"
 #include "platform/HostWindow.h"
@@ -13,10 +14,7 @@
 #include "saver/SaverModule.h"
 #include "shell/AppIcon.h"
 #include "shell/DataFolder.h"
-#include "shell/FrameLoop.h"
-#include "shell/ModuleTurns.h"
-#include "shell/Requirements.h"
-#include "shell/ShellState.h"
+#include "shell/ModuleRun.h"
 #include "shell/host/FramePacer.h"
 #include "shell/host/FrameRate.h"
 #include "shell/host/HostRequirements.h"
@@ -79,22 +77,14 @@ int RunHost(SaverModule& module, const HostOptions& options) {
     try {
         std::unique_ptr<platform::HostWindow> window = OpenTarget(options, module.SaverName());
         window->SetIcon(AppIcons());
-        ShellState state;
-        // However the run ends, the effect goes before the view it draws into.
-        struct EffectRelease {
-            ShellState& state;
-            ~EffectRelease() { ReleaseSaver(state); }
-        } effectRelease{state};
-        state.saverMode = 1;
-        state.glView = std::make_unique<GLV>(*window, kViewFlags);
-        const std::string missing =
-            MissingGlFeature(EffectiveRequirements(module), ReadGlLimits(*state.glView));
-        if (!missing.empty()) {
-            ReportHostError(missing + ", which the intro needs");
-            return 1;
-        }
-        module.CreateSaver(*state.glView, nullptr, 0);
-        state.saver = &module;
+        ModuleRun::FrontEnd frontEnd;
+        frontEnd.missingFeature = &MissingViewFeature;
+        frontEnd.introFailed = ReportHostError;
+        // The host owns keyboard and focus; the saver never takes them.
+        ModuleRun run(module, std::move(frontEnd));
+        run.state().saverMode = 1;
+        run.SetView(std::make_unique<GLV>(*window, kViewFlags));
+        run.Start();
 
         std::unique_ptr<platform::TextBadge> fpsBadge;
         if (options.showFps) {
@@ -102,8 +92,6 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         }
         FrameRateMeter meter(platform::TickCount());
 
-        // The host owns keyboard and focus; the saver never takes them.
-        ModuleTurns turns(module, *state.glView);
         FramePacer pacer(options.frameDelayMicroseconds);
         bool drawingErrorReported = false;
         while (!platform::TerminationRequested() && window->Open()) {
@@ -121,14 +109,7 @@ int RunHost(SaverModule& module, const HostOptions& options) {
                 continue;
             }
             WaitForFrameStart(pacer.NextStart(platform::MonotonicMicroseconds()));
-            try {
-                SaverIdleTurn(state, turns);
-            } catch (const std::exception& introError) {
-                // The turn has already given up the intro; the effect follows next turn.
-                ReportHostError(
-                    "the intro cannot start: " + platform::MessageWithCause(introError) +
-                    "; showing the effect without it");
-            }
+            run.Turn();
             if (fpsBadge && meter.AddFrame(platform::TickCount())) {
                 fpsBadge->Show(FrameRateText(meter.FramesPerSecond()));
             }
@@ -143,8 +124,7 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         }
         // The effect, then the view, then the window: each goes before what it drew into.
         fpsBadge.reset();
-        ReleaseSaver(state);
-        state.glView.reset();
+        run.Release();
         window.reset();
         return 0;
     } catch (const std::exception& failure) {
