@@ -8,7 +8,6 @@
 #include "saver/SaverModule.h"
 #include "shell/FrameLoop.h"
 #include "shell/Requirements.h"
-#include "system/ErrorWithCause.h"
 
 ModuleRun::ModuleRun(SaverModule& module) : ModuleRun(module, FrontEnd()) {}
 
@@ -46,9 +45,12 @@ void ModuleRun::Turn() {
             throw;
         }
         // The turn has already given up the intro; the effect follows next turn.
-        frontEnd_.introFailed("the intro cannot start: " + platform::MessageWithCause(failure) +
-                              "; showing the effect without it");
+        frontEnd_.introFailed(failure);
     }
+}
+
+std::string ModuleRun::IntroFailureLine(const std::string& reason) {
+    return "the intro cannot start: " + reason + "; showing the effect without it";
 }
 
 void ModuleRun::Release() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,9 +29,10 @@ class ModuleRun {
         std::function<void()> focusWindow;
         // After each intro frame.
         std::function<void()> introFrameDone;
-        // Takes the one line saying that the intro failed and the effect follows. Without it
-        // the failure is thrown on to the front end (the saver window's error box).
-        std::function<void(const std::string& line)> introFailed;
+        // Reports an intro that could not start (in the words of IntroFailureLine); the effect
+        // follows. Without it the failure is thrown on to the front end (the saver window's
+        // error box).
+        std::function<void(const std::exception& failure)> introFailed;
         // Puts back the display mode a saver run set, once the view is gone.
         std::function<void()> restoreDisplayMode;
     };
@@ -55,6 +57,9 @@ class ModuleRun {
 
     // One turn of the frame loop: an intro frame, or an effect frame.
     void Turn();
+
+    // The line that says the intro failed for `reason` and the effect follows.
+    static std::string IntroFailureLine(const std::string& reason);
 
     // Releases the effect, then the view, then the display mode (saver runs only, even when the
     // view never came to be), then the screenshot. Runs once; the destructor calls it.

@@ -79,7 +79,9 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         window->SetIcon(AppIcons());
         ModuleRun::FrontEnd frontEnd;
         frontEnd.missingFeature = &MissingViewFeature;
-        frontEnd.introFailed = ReportHostError;
+        frontEnd.introFailed = [](const std::exception& failure) {
+            ReportHostError(ModuleRun::IntroFailureLine(platform::MessageWithCause(failure)));
+        };
         // The host owns keyboard and focus; the saver never takes them.
         ModuleRun run(module, std::move(frontEnd));
         run.state().saverMode = 1;

@@ -92,8 +92,9 @@ class OutputRun {
     static ModuleRun::FrontEnd FrontEndOf(const platform::OutputSurface& surface) {
         ModuleRun::FrontEnd frontEnd;
         frontEnd.missingFeature = &MissingViewFeature;
-        frontEnd.introFailed = [&surface](const std::string& line) {
-            ReportWaylandError(surface.outputName() + ": " + line);
+        frontEnd.introFailed = [&surface](const std::exception& failure) {
+            ReportWaylandError(surface.outputName() + ": " +
+                               ModuleRun::IntroFailureLine(failure.what()));
         };
         return frontEnd;
     }

@@ -91,7 +91,9 @@ TEST(ModuleRun, AFailedIntroIsOneLineAndTheEffectFollows) {
         Calls lines;
         ModuleRun::FrontEnd frontEnd;
         if (reported) {
-            frontEnd.introFailed = [&lines](const std::string& line) { lines.push_back(line); };
+            frontEnd.introFailed = [&lines](const std::exception& failure) {
+                lines.push_back(ModuleRun::IntroFailureLine(platform::MessageWithCause(failure)));
+            };
         }
         ModuleRun run(module, frontEnd);
         run.SetView(ViewOn(window));
@@ -143,15 +145,15 @@ TEST(ModuleRun, ReleasesTheEffectThenTheViewThenTheDisplayModeThenTheScreenshot)
         Calls calls;
         Module module;
         module.calls = &calls;
-        std::unique_ptr<ModuleRun> run;
+        const ShellState* state = nullptr;
         ModuleRun::FrontEnd frontEnd;
-        frontEnd.restoreDisplayMode = [&calls, &run] {
-            const ShellState& state = run->state();
-            calls.push_back(std::string("restore, ") + (state.glView ? "view alive" : "no view") +
-                            (state.screenshot ? ", screenshot alive" : ", screenshot gone"));
+        frontEnd.restoreDisplayMode = [&calls, &state] {
+            calls.push_back(std::string("restore, ") + (state->glView ? "view alive" : "no view") +
+                            (state->screenshot ? ", screenshot alive" : ", screenshot gone"));
         };
-        run = std::make_unique<ModuleRun>(module, frontEnd);
-        module.state = &run->state();
+        auto run = std::make_unique<ModuleRun>(module, frontEnd);
+        state = &run->state();
+        module.state = state;
         run->state().saverMode = c.saverMode;
         run->state().screenshot = std::make_unique<Bitmap>(1, 1);
         if (c.started) {
