@@ -27,4 +27,4 @@ std::unique_ptr<platform::GlSurface> MakeGlxContext(platform::Control& control, 
 }  // namespace
 
 GLV::GLV(platform::Control& control, int flags, platform::BackBufferKeeping keeping)
-    : GLV(control, MakeGlxContext(control, flags, keeping)) {}
+    : GLV(control, MakeGlxContext(control, flags, keeping), keeping) {}

@@ -4,10 +4,7 @@
 
 #include <memory>
 
-#include "platform/FrameKeeping.h"
 #include "platform/GlSurface.h"
-#include "platform/PersistentCanvas.h"
-#include "platform/SavedFrame.h"
 
 struct wl_display;
 struct wl_surface;
@@ -37,15 +34,13 @@ class EglDisplay {
 };
 
 // A desktop OpenGL context (compatibility profile, for immediate mode) drawing into one
-// wl_surface. No EGL configuration keeps the back buffer across a swap here, so frames stay
-// under the next one in the canvas (or, when asked or without framebuffer objects, are saved
-// and drawn back). Buffer swaps never wait for the compositor: the saver paces itself, and a
-// surface the compositor stops showing must not stall the others.
+// wl_surface. No EGL configuration keeps the back buffer across a swap here, so the view keeps
+// its frames by other means. Buffer swaps never wait for the compositor: the saver paces itself,
+// and a surface the compositor stops showing must not stall the others.
 class EglWindow : public GlSurface {
   public:
     // Throws std::runtime_error with one line when the context or surface cannot be made.
-    EglWindow(const EglDisplay& egl, wl_surface* surface, int width, int height,
-              BackBufferKeeping keeping);
+    EglWindow(const EglDisplay& egl, wl_surface* surface, int width, int height);
     ~EglWindow() override;
     EglWindow(const EglWindow&) = delete;
     EglWindow& operator=(const EglWindow&) = delete;
@@ -53,7 +48,7 @@ class EglWindow : public GlSurface {
     bool MakeCurrent() override;
     void Resize(int width, int height) override;
     bool SwapBuffers() override;
-    FrameKeeping frameKeeping() const override { return keeping_; }
+    CanvasFormat canvasFormat() const override { return egl_.canvasFormat(); }
     GlProcLookup procLookup() const override;
 
   private:
@@ -63,11 +58,7 @@ class EglWindow : public GlSurface {
     EGLContext context_ = EGL_NO_CONTEXT;
     int width_;
     int height_;
-    BackBufferKeeping asked_;
-    bool keepingDecided_ = false;
-    FrameKeeping keeping_ = FrameKeeping::SaveAndRestore;
-    std::unique_ptr<PersistentCanvas> canvas_;
-    SavedFrame savedFrame_;
+    bool intervalSet_ = false;
 };
 
 }  // namespace platform

@@ -62,8 +62,7 @@ class OutputRun {
     OutputRun(platform::OutputSurface& surface, std::unique_ptr<SaverModule> module)
         : surface_(surface), module_(std::move(module)), run_(*module_, FrontEndOf(surface)) {
         run_.state().saverMode = 1;
-        run_.SetView(std::make_unique<GLV>(
-            surface_, surface_.MakeGlSurface(platform::BackBufferKeepingFromEnvironment())));
+        run_.SetView(std::make_unique<GLV>(surface_, surface_.MakeGlSurface()));
         run_.Start();
     }
 
