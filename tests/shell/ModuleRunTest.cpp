@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,7 +38,18 @@ std::unique_ptr<GLV> ViewOn(platform::PlainWindow& window) {
     return std::make_unique<GLV>(window, 1);
 }
 
-TEST(ModuleRun, ADriverThatFallsShortStopsTheRunBeforeTheEffect) {
+class ModuleRunTest : public testing::Test {
+  protected:
+    // The test windows' unmapping waits in the connection's buffer otherwise, and a later test
+    // that looks for a saver's window would find one of them.
+    void TearDown() override {
+        if (Display* display = platform::XDisplay()) {
+            XSync(display, False);
+        }
+    }
+};
+
+TEST_F(ModuleRunTest, ADriverThatFallsShortStopsTheRunBeforeTheEffect) {
     ASSERT_TRUE(GlWindow::DisplayReady());
     platform::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
     TestModule module;
@@ -55,7 +68,7 @@ TEST(ModuleRun, ADriverThatFallsShortStopsTheRunBeforeTheEffect) {
     EXPECT_EQ(run.state().saver, nullptr);
 }
 
-TEST(ModuleRun, TheEffectGetsTheViewTheScreenshotAndTheScore) {
+TEST_F(ModuleRunTest, TheEffectGetsTheViewTheScreenshotAndTheScore) {
     ASSERT_TRUE(GlWindow::DisplayReady());
     platform::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
     TestModule module;
@@ -74,7 +87,7 @@ TEST(ModuleRun, TheEffectGetsTheViewTheScreenshotAndTheScore) {
 
 // An intro that cannot start costs one line, where the front end asks for one, and the effect
 // follows; without such a front end the failure goes on to it.
-TEST(ModuleRun, AFailedIntroIsOneLineAndTheEffectFollows) {
+TEST_F(ModuleRunTest, AFailedIntroIsOneLineAndTheEffectFollows) {
     ASSERT_TRUE(GlWindow::DisplayReady());
     struct Module : TestModule {
         void InitIntro(GLV& view) override {
@@ -113,7 +126,7 @@ TEST(ModuleRun, AFailedIntroIsOneLineAndTheEffectFollows) {
 
 // The effect goes while its view lives, the view before the display mode it was made for, and
 // the screenshot the effect borrowed last; only a saver run puts a display mode back.
-TEST(ModuleRun, ReleasesTheEffectThenTheViewThenTheDisplayModeThenTheScreenshot) {
+TEST_F(ModuleRunTest, ReleasesTheEffectThenTheViewThenTheDisplayModeThenTheScreenshot) {
     ASSERT_TRUE(GlWindow::DisplayReady());
     struct Module : TestModule {
         const ShellState* state = nullptr;
