@@ -21,30 +21,26 @@
 #include "bench/FrameRun.h"
 #include "fltk/PlainWindow.h"
 #include "gfx/GLV.h"
-#include "x11/GlContext.h"
+#include "x11/GlxView.h"
 #include "x11/XDisplay.h"
 
 namespace {
 
-using Keeping = platform::GlContext::BackBufferKeeping;
+using Keeping = platform::BackBufferKeeping;
 
 double MillisecondsPerPresent(platform::PlainWindow& window, Keeping keeping, long frames) {
-    platform::GlContext context(window);
-    if (!context.SetPixelFormat(RequestedPixelFormat(1), keeping) || !context.CreateContext() ||
-        !context.MakeCurrent()) {
-        throw std::runtime_error("no GL context");
-    }
-    if (keeping == Keeping::Canvas && context.frameKeeping() != platform::FrameKeeping::Canvas) {
+    GLV view(window, platform::MakeGlxContext(window, 1, keeping), keeping);
+    if (keeping == Keeping::Canvas && view.frameKeeping() != platform::FrameKeeping::Canvas) {
         throw std::runtime_error("no canvas on this driver");
     }
     glViewport(0, 0, window.ClientWidth(), window.ClientHeight());
-    const auto drawAndPresent = [&context] {
+    const auto drawAndPresent = [&view] {
         glBegin(GL_TRIANGLES);
         glVertex2f(0.0f, 0.0f);
         glVertex2f(0.01f, 0.0f);
         glVertex2f(0.0f, 0.01f);
         glEnd();
-        context.SwapBuffers();
+        view.Present();
     };
     for (int frame = 0; frame < 5; ++frame) {
         drawAndPresent();

@@ -58,11 +58,16 @@ std::string GlString(GLenum name) {
 
 }  // namespace
 
-GLV::GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surface)
+GLV::GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surface,
+         platform::BackBufferKeeping keeping)
     : control_(&control), context_(std::move(surface)) {
     if (!context_->MakeCurrent()) {
         throw platform::ErrorWithCause("wglMakeCurrent failed", context_->FailureCause());
     }
+    // Decided before anything is drawn, so that the first clear goes to the canvas already.
+    keeping_ =
+        platform::DecideFrameKeeping(keeping, context_->DoubleBuffered(), context_->SwapCopies(),
+                                     [this] { return MakeCanvas(); });
 
     renderer_ = GlString(GL_RENDERER);
     version_ = GlString(GL_VERSION);
@@ -84,14 +89,44 @@ GLV::GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surfac
 GLV::~GLV() {
     // The control outlives the view; no resize may reach it from now on.
     control_->SetOnResize({});
+    // The canvas's objects go with the context; they are deleted in it when it is or can be
+    // made current. A context that still is current is not made so again: its window may be
+    // gone already (a host destroys it as it ends the run), and a driver asked to bind a
+    // vanished window may not survive it.
+    if (canvas_ != nullptr && !context_->IsCurrent() && !context_->MakeCurrent()) {
+        canvas_->Abandon();
+    }
+    canvas_.reset();
     context_.reset();
+}
+
+bool GLV::MakeCanvas() {
+    canvas_ = platform::PersistentCanvas::Create(std::max(1, control_->ClientWidth()),
+                                                 std::max(1, control_->ClientHeight()),
+                                                 context_->canvasFormat(), context_->procLookup());
+    return canvas_ != nullptr;
 }
 
 bool GLV::Present() {
 #ifdef QUINDLE_GL_DIAGNOSTICS
     ReportGlErrorsEverySecond();
 #endif
-    return context_->SwapBuffers();
+    if (keeping_ == platform::FrameKeeping::Canvas) {
+        canvas_->CopyToBackBuffer();
+        const bool swapped = context_->SwapBuffers();
+        canvas_->FinishPresent();
+        return swapped;
+    }
+    if (keeping_ != platform::FrameKeeping::SaveAndRestore) {
+        return context_->SwapBuffers();
+    }
+    // The back buffer may come back undefined; keep the frame so drawing over it goes on.
+    savedFrame_.Save(width_, height_);
+    const bool swapped = context_->SwapBuffers();
+    if (!context_->LastSwapKeptBackBuffer()) {
+        savedFrame_.Restore();
+    }
+    return swapped;
 }
 
 bool GLV::MakeCurrent() {
@@ -99,14 +134,19 @@ bool GLV::MakeCurrent() {
 }
 
 platform::FrameKeeping GLV::frameKeeping() const {
-    return context_->frameKeeping();
+    return keeping_;
 }
 
 void GLV::ControlResize() {
     const int width = control_->ClientWidth();
     // A window with no height still gets a usable projection rather than a division by zero.
     const int height = std::max(1, control_->ClientHeight());
+    width_ = std::max(1, width);
+    height_ = height;
     context_->Resize(width, height);
+    if (canvas_ != nullptr) {
+        canvas_->Resize(width_, height_);
+    }
     glMatrixMode(GL_PROJECTION);
     glViewport(0, 0, width, control_->ClientHeight());
     glLoadIdentity();

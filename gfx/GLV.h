@@ -7,7 +7,9 @@
 #include "gfx/Control.h"
 #include "gfx/FrameKeeping.h"
 #include "gfx/GlSurface.h"
+#include "gfx/PersistentCanvas.h"
 #include "gfx/PixelFormat.h"
+#include "gfx/SavedFrame.h"
 
 // The ARB multitexture entry points, looked up by every successful GLV construction. They live
 // in a namespace of their own so they do not collide with the GL headers' prototypes.
@@ -27,7 +29,8 @@ class GLV {
   public:
     // A view on a surface of any window system, made current here; the control gives its size.
     // Throws "wglMakeCurrent failed".
-    GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surface);
+    GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surface,
+        platform::BackBufferKeeping keeping = platform::BackBufferKeepingFromEnvironment());
     ~GLV();
     GLV(const GLV&) = delete;
     GLV& operator=(const GLV&) = delete;
@@ -52,12 +55,22 @@ class GLV {
     const StringList& extensions() const { return extensions_; }
 
   private:
+    bool MakeCanvas();
+
     std::string renderer_;
     std::string version_;
     std::string vendor_;
     StringList extensions_;
     platform::Control* control_;
     std::unique_ptr<platform::GlSurface> context_;
+    platform::FrameKeeping keeping_ = platform::FrameKeeping::SaveAndRestore;
+    // Where the frame is drawn when the swap does not keep it; GL objects of the context.
+    std::unique_ptr<platform::PersistentCanvas> canvas_;
+    // The last frame, kept in client memory when the swap may discard it.
+    platform::SavedFrame savedFrame_;
+    // The size last given to the surface, at least 1 x 1.
+    int width_ = 1;
+    int height_ = 1;
     int fieldOfView_ = 50;
     int farPlane_ = 100;
 };

@@ -6,14 +6,6 @@
 
 namespace platform {
 
-// What the canvas must hold to stand in for the window's back buffer: the same kinds of
-// buffers with the same bits, so drawing into it gives the same picture.
-struct CanvasFormat {
-    int alphaBits = 0;
-    int depthBits = 0;
-    int stencilBits = 0;
-};
-
 // A picture of the window's size kept on the GPU between frames, for drivers whose buffer
 // swap does not keep the back buffer: a framebuffer object with a colour texture and a depth
 // (and stencil) renderbuffer. While it exists it is bound for drawing and reading, so all

@@ -1,7 +1,5 @@
 #include "shell/FrameLoop.h"
 
-#include "saver/SaverModule.h"
-
 void SaverIdleTurn(ShellState& state, SaverTurnTargets& targets) {
     if (state.firstFrame == 1) {
         targets.FocusWindow();
@@ -29,31 +27,13 @@ bool InputClosesWindow(ShellState& state, InputEvent event) {
     if (state.saverMode != 1) {
         return false;
     }
+    return InputEndsSaver(state.mouseMoveCount, event);
+}
+
+bool InputEndsSaver(int32_t& mouseMoves, InputEvent event) {
     if (event == InputEvent::MouseMove) {
-        state.mouseMoveCount += 1;
-        return state.mouseMoveCount > 5;
+        mouseMoves += 1;
+        return mouseMoves > 5;
     }
     return true;
-}
-
-void ReleaseSaver(ShellState& state) {
-    if (state.saver != nullptr) {
-        state.saver->DestroySaver();
-        state.saver = nullptr;
-    }
-}
-
-void TearDown(ShellState& state, TeardownTargets& targets) {
-    ReleaseSaver(state);
-    if (state.glView) {
-        state.glView.reset();
-    }
-    // A display mode set for the run goes back even when the view never came to be; the
-    // restore does nothing when the mode was never changed.
-    if (state.saverMode == 1) {
-        targets.RestoreDisplayMode();
-    }
-    state.screenshot.reset();
-    targets.HideWindow();
-    targets.MinimizeApplication();
 }

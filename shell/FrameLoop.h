@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "shell/ShellState.h"
 
 // What one saver turn of the frame loop calls. ModuleTurns binds these to a saver module and
@@ -24,18 +26,5 @@ enum class InputEvent { MouseDown, KeyDown, MouseMove };
 // The exit rules: in saver mode a click, a key or the sixth mouse move closes the window.
 bool InputClosesWindow(ShellState& state, InputEvent event);
 
-// What teardown needs from the rest of the shell, in the order it calls them.
-class TeardownTargets {
-  public:
-    virtual ~TeardownTargets() = default;
-    virtual void RestoreDisplayMode() = 0;
-    virtual void HideWindow() = 0;
-    virtual void MinimizeApplication() = 0;
-};
-
-// Has the module release its effect while the view still lives; nothing when there is none.
-void ReleaseSaver(ShellState& state);
-
-// Has the module release its effect, then releases the view followed by the display mode, then
-// the screenshot; hides the window and minimises the application.
-void TearDown(ShellState& state, TeardownTargets& targets);
+// The exit rules of a run that is always a saver run, counting its mouse moves in `mouseMoves`.
+bool InputEndsSaver(int32_t& mouseMoves, InputEvent event);

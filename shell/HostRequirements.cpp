@@ -38,3 +38,7 @@ GlLimits ReadGlLimits(const GLV& view) {
     }
     return limits;
 }
+
+std::string MissingViewFeature(const HardwareRequirements& requirements, const GLV& view) {
+    return MissingGlFeature(requirements, ReadGlLimits(view));
+}

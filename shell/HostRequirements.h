@@ -21,3 +21,7 @@ std::string MissingGlFeature(const HardwareRequirements& requirements, const GlL
 
 // The limits of the view's context, which must be current.
 GlLimits ReadGlLimits(const GLV& view);
+
+// The first OpenGL requirement that the view's driver misses, or an empty string: the check a
+// run makes where no qualification screen runs.
+std::string MissingViewFeature(const HardwareRequirements& requirements, const GLV& view);

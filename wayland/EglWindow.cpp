@@ -90,9 +90,8 @@ EglDisplay::~EglDisplay() {
     }
 }
 
-EglWindow::EglWindow(const EglDisplay& egl, wl_surface* surface, int width, int height,
-                     BackBufferKeeping keeping)
-    : egl_(egl), width_(std::max(1, width)), height_(std::max(1, height)), asked_(keeping) {
+EglWindow::EglWindow(const EglDisplay& egl, wl_surface* surface, int width, int height)
+    : egl_(egl), width_(std::max(1, width)), height_(std::max(1, height)) {
     // No attributes: the driver's default desktop context, which has the compatibility profile.
     context_ = eglCreateContext(egl_.display(), egl_.config(), EGL_NO_CONTEXT, nullptr);
     if (context_ == EGL_NO_CONTEXT) {
@@ -115,13 +114,6 @@ EglWindow::EglWindow(const EglDisplay& egl, wl_surface* surface, int width, int 
 
 EglWindow::~EglWindow() {
     const EGLDisplay display = egl_.display();
-    if (canvas_ != nullptr) {
-        // The canvas's objects go with the context; delete them in it when it can be current.
-        if (eglMakeCurrent(display, surface_, surface_, context_) != EGL_TRUE) {
-            canvas_->Abandon();
-        }
-        canvas_.reset();
-    }
     if (eglGetCurrentContext() == context_) {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
@@ -130,17 +122,17 @@ EglWindow::~EglWindow() {
     wl_egl_window_destroy(window_);
 }
 
+bool EglWindow::IsCurrent() const {
+    return context_ != EGL_NO_CONTEXT && eglGetCurrentContext() == context_;
+}
+
 bool EglWindow::MakeCurrent() {
     if (eglMakeCurrent(egl_.display(), surface_, surface_, context_) != EGL_TRUE) {
         return false;
     }
-    if (!keepingDecided_) {
-        keepingDecided_ = true;
+    if (!intervalSet_) {
+        intervalSet_ = true;
         eglSwapInterval(egl_.display(), 0);
-        keeping_ = DecideFrameKeeping(asked_, true, false, [this] {
-            canvas_ = PersistentCanvas::Create(width_, height_, egl_.canvasFormat(), &LookUp);
-            return canvas_ != nullptr;
-        });
     }
     return true;
 }
@@ -150,22 +142,10 @@ void EglWindow::Resize(int width, int height) {
     height_ = std::max(1, height);
     // Takes effect with the next swap, which commits the surface at its new size.
     wl_egl_window_resize(window_, width_, height_, 0, 0);
-    if (canvas_ != nullptr) {
-        canvas_->Resize(width_, height_);
-    }
 }
 
 bool EglWindow::SwapBuffers() {
-    if (keeping_ == FrameKeeping::Canvas) {
-        canvas_->CopyToBackBuffer();
-        const bool swapped = eglSwapBuffers(egl_.display(), surface_) == EGL_TRUE;
-        canvas_->FinishPresent();
-        return swapped;
-    }
-    savedFrame_.Save(width_, height_);
-    const bool swapped = eglSwapBuffers(egl_.display(), surface_) == EGL_TRUE;
-    savedFrame_.Restore();
-    return swapped;
+    return eglSwapBuffers(egl_.display(), surface_) == EGL_TRUE;
 }
 
 GlProcLookup EglWindow::procLookup() const {

@@ -4,10 +4,7 @@
 
 #include <memory>
 
-#include "gfx/FrameKeeping.h"
 #include "gfx/GlSurface.h"
-#include "gfx/PersistentCanvas.h"
-#include "gfx/SavedFrame.h"
 
 struct wl_display;
 struct wl_surface;
@@ -37,23 +34,22 @@ class EglDisplay {
 };
 
 // A desktop OpenGL context (compatibility profile, for immediate mode) drawing into one
-// wl_surface. No EGL configuration keeps the back buffer across a swap here, so frames stay
-// under the next one in the canvas (or, when asked or without framebuffer objects, are saved
-// and drawn back). Buffer swaps never wait for the compositor: the saver paces itself, and a
-// surface the compositor stops showing must not stall the others.
+// wl_surface. No EGL configuration keeps the back buffer across a swap here, so the view keeps
+// its frames by other means. Buffer swaps never wait for the compositor: the saver paces itself,
+// and a surface the compositor stops showing must not stall the others.
 class EglWindow : public GlSurface {
   public:
     // Throws std::runtime_error with one line when the context or surface cannot be made.
-    EglWindow(const EglDisplay& egl, wl_surface* surface, int width, int height,
-              BackBufferKeeping keeping);
+    EglWindow(const EglDisplay& egl, wl_surface* surface, int width, int height);
     ~EglWindow() override;
     EglWindow(const EglWindow&) = delete;
     EglWindow& operator=(const EglWindow&) = delete;
 
     bool MakeCurrent() override;
+    bool IsCurrent() const override;
     void Resize(int width, int height) override;
     bool SwapBuffers() override;
-    FrameKeeping frameKeeping() const override { return keeping_; }
+    CanvasFormat canvasFormat() const override { return egl_.canvasFormat(); }
     GlProcLookup procLookup() const override;
 
   private:
@@ -63,11 +59,7 @@ class EglWindow : public GlSurface {
     EGLContext context_ = EGL_NO_CONTEXT;
     int width_;
     int height_;
-    BackBufferKeeping asked_;
-    bool keepingDecided_ = false;
-    FrameKeeping keeping_ = FrameKeeping::SaveAndRestore;
-    std::unique_ptr<PersistentCanvas> canvas_;
-    SavedFrame savedFrame_;
+    bool intervalSet_ = false;
 };
 
 }  // namespace platform

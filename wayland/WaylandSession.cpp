@@ -132,9 +132,8 @@ class SaverSurface : public OutputSurface {
 
     const std::string& outputName() const override { return name_; }
 
-    std::unique_ptr<GlSurface> MakeGlSurface(BackBufferKeeping keeping) override {
-        return std::make_unique<EglWindow>(*session_.egl, surface_, ClientWidth(), ClientHeight(),
-                                           keeping);
+    std::unique_ptr<GlSurface> MakeGlSurface() override {
+        return std::make_unique<EglWindow>(*session_.egl, surface_, ClientWidth(), ClientHeight());
     }
 
     void ApplyResize() override {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "gfx/Control.h"
-#include "gfx/FrameKeeping.h"
 #include "gfx/GlSurface.h"
 
 namespace platform {
@@ -25,7 +24,7 @@ class OutputSurface : public Control {
     // An OpenGL context (desktop OpenGL, compatibility profile) that draws into this surface.
     // The surface must outlive it. Throws std::runtime_error with one line when EGL cannot make
     // one.
-    virtual std::unique_ptr<GlSurface> MakeGlSurface(BackBufferKeeping keeping) = 0;
+    virtual std::unique_ptr<GlSurface> MakeGlSurface() = 0;
 
     // Hands a new size from the compositor to the resize handler; call it with the surface's
     // context current. Nothing when the size has not changed.

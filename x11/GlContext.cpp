@@ -11,8 +11,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "gfx/PersistentCanvas.h"
-#include "gfx/SavedFrame.h"
 #include "x11/XDisplay.h"
 
 #ifndef GLX_SWAP_METHOD_OML
@@ -28,7 +26,6 @@ namespace platform {
 struct GlContext::Resources {
     Display* display = nullptr;
     GLXFBConfig config = nullptr;
-    BackBufferKeeping asked = BackBufferKeeping::Automatic;
     bool doubleBuffered = false;
     bool swapCopies = false;
     CanvasFormat canvasFormat;
@@ -37,12 +34,6 @@ struct GlContext::Resources {
     GLXContext context = nullptr;
     bool mapped = false;
     bool bufferAgeKnown = false;
-    bool keepingDecided = false;
-    FrameKeeping keeping = FrameKeeping::SaveAndRestore;
-    // Where the frame is drawn when the swap does not keep it; owned GL objects of `context`.
-    std::unique_ptr<PersistentCanvas> canvas;
-    // The last frame, kept in client memory when the swap may discard it.
-    SavedFrame savedFrame;
     // Which call of the set-up failed, and why.
     std::string failure;
 };
@@ -101,13 +92,7 @@ GlContext::~GlContext() {
     // The parent window may already be gone, taking the child with it; that is not an error.
     XErrorTrap trap;
     if (x_->context != nullptr) {
-        const bool current = glXGetCurrentContext() == x_->context;
-        if (x_->canvas != nullptr && !current) {
-            // Destroying the context below takes its objects with it.
-            x_->canvas->Abandon();
-        }
-        x_->canvas.reset();
-        if (current) {
+        if (glXGetCurrentContext() == x_->context) {
             glXMakeCurrent(display, None, nullptr);
         }
         glXDestroyContext(display, x_->context);
@@ -180,7 +165,6 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
     if (chosen >= 0) {
         const FrameBufferTraits& t = traits[size_t(chosen)];
         x_->config = configs[chosen];
-        x_->asked = keeping;
         x_->doubleBuffered = t.doubleBuffer;
         x_->swapCopies = t.swapCopies && keeping == BackBufferKeeping::Automatic;
         x_->canvasFormat.alphaBits = Attribute(display, configs[chosen], GLX_ALPHA_SIZE);
@@ -251,6 +235,10 @@ bool GlContext::CreateContext() {
     return x_->context != nullptr;
 }
 
+bool GlContext::IsCurrent() const {
+    return x_->context != nullptr && glXGetCurrentContext() == x_->context;
+}
+
 bool GlContext::MakeCurrent() {
     if (x_->context == nullptr) {
         return false;
@@ -265,19 +253,7 @@ bool GlContext::MakeCurrent() {
         x_->failure = "glXMakeCurrent failed";
         return false;
     }
-    if (!x_->keepingDecided) {
-        x_->keepingDecided = true;
-        x_->keeping = DecideFrameKeeping(x_->asked, x_->doubleBuffered, x_->swapCopies,
-                                         [this] { return MakeCanvas(); });
-    }
     return true;
-}
-
-bool GlContext::MakeCanvas() {
-    x_->canvas = PersistentCanvas::Create(std::max(1, control_.ClientWidth()),
-                                          std::max(1, control_.ClientHeight()), x_->canvasFormat,
-                                          &GetProcAddress);
-    return x_->canvas != nullptr;
 }
 
 void GlContext::Resize(int width, int height) {
@@ -288,9 +264,6 @@ void GlContext::Resize(int width, int height) {
                   unsigned(std::max(1, height)));
     // The driver reads the drawable's size from the server; let it see the new one.
     XSync(x_->display, False);
-    if (x_->canvas != nullptr) {
-        x_->canvas->Resize(width, height);
-    }
 }
 
 bool GlContext::SwapBuffers() {
@@ -302,44 +275,29 @@ bool GlContext::SwapBuffers() {
         XSync(x_->display, False);
         x_->mapped = true;
     }
-    if (x_->keeping == FrameKeeping::Canvas) {
-        x_->canvas->CopyToBackBuffer();
-        glXSwapBuffers(x_->display, x_->window);
-        x_->canvas->FinishPresent();
-        return true;
-    }
-    if (x_->keeping != FrameKeeping::SaveAndRestore) {
-        glXSwapBuffers(x_->display, x_->window);
-        return true;
-    }
-    // The back buffer may come back undefined; keep the frame so drawing over it goes on.
-    SaveBackBuffer();
     glXSwapBuffers(x_->display, x_->window);
-    unsigned int age = 0;
-    if (x_->bufferAgeKnown) {
-        glXQueryDrawable(x_->display, x_->window, GLX_BACK_BUFFER_AGE_EXT, &age);
-    }
-    // An age of 1 means the back buffer still holds the frame just shown.
-    if (age != 1) {
-        RestoreBackBuffer();
-    }
     return true;
 }
 
-void GlContext::SaveBackBuffer() {
-    x_->savedFrame.Save(std::max(1, control_.ClientWidth()), std::max(1, control_.ClientHeight()));
+bool GlContext::DoubleBuffered() const {
+    return x_->doubleBuffered;
 }
 
-void GlContext::RestoreBackBuffer() {
-    x_->savedFrame.Restore();
-}
-
-FrameKeeping GlContext::frameKeeping() const {
-    return x_->keeping;
-}
-
-bool GlContext::SwapKeepsBackBuffer() const {
+bool GlContext::SwapCopies() const {
     return x_->swapCopies;
+}
+
+bool GlContext::LastSwapKeptBackBuffer() const {
+    if (!x_->bufferAgeKnown || x_->context == nullptr) {
+        return false;
+    }
+    unsigned int age = 0;
+    glXQueryDrawable(x_->display, x_->window, GLX_BACK_BUFFER_AGE_EXT, &age);
+    return age == 1;
+}
+
+CanvasFormat GlContext::canvasFormat() const {
+    return x_->canvasFormat;
 }
 
 std::string GlContext::FailureCause() const {

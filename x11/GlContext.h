@@ -31,22 +31,21 @@ class GlContext : public GlSurface {
     bool SetPixelFormat(const PixelFormatDescriptor& request,
                         BackBufferKeeping keeping = BackBufferKeeping::Automatic);
     bool CreateContext();
-    // Makes the context current; the first time, also sets up the canvas when the frame is
-    // kept in one.
     bool MakeCurrent() override;
+    bool IsCurrent() const override;
 
-    // Follows the control's client size, the canvas's too.
+    // Follows the control's client size.
     void Resize(int width, int height) override;
 
-    // Shows the finished frame; the first call maps the child window. The frame stays under
-    // the next one, in the back buffer or in the canvas.
+    // Shows the finished frame; the first call maps the child window.
     bool SwapBuffers() override;
 
-    // How frames are kept, known once the context is current.
-    FrameKeeping frameKeeping() const override;
-
-    // Whether the chosen configuration's swap itself keeps the back buffer.
-    bool SwapKeepsBackBuffer() const;
+    bool DoubleBuffered() const override;
+    // Only an automatic choice looks for a configuration whose swap copies.
+    bool SwapCopies() const override;
+    // The back buffer's age after the swap, where the server tells it: 1 is the frame just shown.
+    bool LastSwapKeptBackBuffer() const override;
+    CanvasFormat canvasFormat() const override;
 
     std::string FailureCause() const override;
 
@@ -56,9 +55,6 @@ class GlContext : public GlSurface {
 
   private:
     struct Resources;
-    bool MakeCanvas();
-    void SaveBackBuffer();
-    void RestoreBackBuffer();
 
     Control& control_;
     std::unique_ptr<Resources> x_;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "gfx/GLV.h"
 #include "x11/GlxView.h"
@@ -14,14 +15,11 @@
 #include "saver/SaverModule.h"
 #include "shell/AppIcon.h"
 #include "shell/DataFolder.h"
-#include "shell/FrameLoop.h"
-#include "shell/ModuleTurns.h"
-#include "shell/ProgramInfo.h"
-#include "shell/Requirements.h"
-#include "shell/ShellState.h"
 #include "shell/FramePacer.h"
 #include "shell/FrameRate.h"
 #include "shell/HostRequirements.h"
+#include "shell/ModuleRun.h"
+#include "shell/ProgramInfo.h"
 #include "system/Clock.h"
 #include "system/ErrorWithCause.h"
 #include "system/Signals.h"
@@ -83,22 +81,16 @@ int RunHost(SaverModule& module, const HostOptions& options) {
     try {
         std::unique_ptr<platform::HostWindow> window = OpenTarget(options, name);
         window->SetIcon(AppIcons());
-        ShellState state;
-        // However the run ends, the effect goes before the view it draws into.
-        struct EffectRelease {
-            ShellState& state;
-            ~EffectRelease() { ReleaseSaver(state); }
-        } effectRelease{state};
-        state.saverMode = 1;
-        state.glView = std::make_unique<GLV>(*window, platform::MakeGlxContext(*window, kViewFlags));
-        const std::string missing =
-            MissingGlFeature(EffectiveRequirements(module), ReadGlLimits(*state.glView));
-        if (!missing.empty()) {
-            ReportHostError(name, missing + ", which the intro needs");
-            return 1;
-        }
-        module.CreateSaver(*state.glView, nullptr, 0);
-        state.saver = &module;
+        ModuleRun::FrontEnd frontEnd;
+        frontEnd.missingFeature = &MissingViewFeature;
+        frontEnd.introFailed = [&name](const std::exception& failure) {
+            ReportHostError(name, ModuleRun::IntroFailureLine(platform::MessageWithCause(failure)));
+        };
+        // The host owns keyboard and focus; the saver never takes them.
+        ModuleRun run(module, std::move(frontEnd));
+        run.state().saverMode = 1;
+        run.SetView(std::make_unique<GLV>(*window, platform::MakeGlxContext(*window, kViewFlags)));
+        run.Start();
 
         std::unique_ptr<platform::TextBadge> fpsBadge;
         if (options.showFps) {
@@ -106,8 +98,6 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         }
         FrameRateMeter meter(platform::TickCount());
 
-        // The host owns keyboard and focus; the saver never takes them.
-        ModuleTurns turns(module, *state.glView);
         FramePacer pacer(options.frameDelayMicroseconds);
         bool drawingErrorReported = false;
         while (!platform::TerminationRequested() && window->Open()) {
@@ -125,14 +115,7 @@ int RunHost(SaverModule& module, const HostOptions& options) {
                 continue;
             }
             WaitForFrameStart(pacer.NextStart(platform::MonotonicMicroseconds()));
-            try {
-                SaverIdleTurn(state, turns);
-            } catch (const std::exception& introError) {
-                // The turn has already given up the intro; the effect follows next turn.
-                ReportHostError(
-                    name, "the intro cannot start: " + platform::MessageWithCause(introError) +
-                              "; showing the effect without it");
-            }
+            run.Turn();
             if (fpsBadge && meter.AddFrame(platform::TickCount())) {
                 fpsBadge->Show(FrameRateText(meter.FramesPerSecond()));
             }
@@ -147,8 +130,7 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         }
         // The effect, then the view, then the window: each goes before what it drew into.
         fpsBadge.reset();
-        ReleaseSaver(state);
-        state.glView.reset();
+        run.Release();
         window.reset();
         return 0;
     } catch (const std::exception& failure) {

@@ -1,10 +1,10 @@
 #include "shell/wayland/WaylandRun.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <stdexcept>
 #include <vector>
 
 #include "gfx/GLV.h"
@@ -12,13 +12,11 @@
 #include "saver/SaverModule.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
-#include "shell/ModuleTurns.h"
-#include "shell/ProgramInfo.h"
-#include "shell/Requirements.h"
-#include "shell/ShellState.h"
 #include "shell/FramePacer.h"
 #include "shell/FrameRate.h"
 #include "shell/HostRequirements.h"
+#include "shell/ModuleRun.h"
+#include "shell/ProgramInfo.h"
 #include "system/Clock.h"
 #include "system/RunningInstance.h"
 #include "system/Signals.h"
@@ -63,28 +61,18 @@ InputEvent EventOf(platform::SessionInput input) {
 class OutputRun {
   public:
     OutputRun(platform::OutputSurface& surface, std::unique_ptr<SaverModule> module)
-        : surface_(surface), module_(std::move(module)) {
-        state_.saverMode = 1;
-        state_.glView = std::make_unique<GLV>(
-            surface_, surface_.MakeGlSurface(platform::BackBufferKeepingFromEnvironment()));
-        const std::string missing =
-            MissingGlFeature(EffectiveRequirements(*module_), ReadGlLimits(*state_.glView));
-        if (!missing.empty()) {
-            throw std::runtime_error(missing + ", which the intro needs");
-        }
-        module_->CreateSaver(*state_.glView, nullptr, 0);
-        state_.saver = module_.get();
-        turns_ = std::make_unique<ModuleTurns>(*module_, *state_.glView);
+        : surface_(surface), module_(std::move(module)), run_(*module_, FrontEndOf(surface, module_->SaverName())) {
+        run_.state().saverMode = 1;
+        run_.SetView(std::make_unique<GLV>(surface_, surface_.MakeGlSurface()));
+        run_.Start();
     }
 
     // The effect goes before the view it draws into, with the view's context current.
     ~OutputRun() {
-        if (state_.glView != nullptr) {
-            state_.glView->MakeCurrent();
+        if (run_.state().glView != nullptr) {
+            run_.state().glView->MakeCurrent();
         }
-        ReleaseSaver(state_);
-        turns_.reset();
-        state_.glView.reset();
+        run_.Release();
     }
 
     OutputRun(const OutputRun&) = delete;
@@ -93,34 +81,36 @@ class OutputRun {
     const platform::OutputSurface& surface() const { return surface_; }
 
     void Frame() {
-        if (!state_.glView->MakeCurrent()) {
+        if (!run_.state().glView->MakeCurrent()) {
             return;
         }
         surface_.ApplyResize();
-        try {
-            SaverIdleTurn(state_, *turns_);
-        } catch (const std::exception& introError) {
-            // The turn has already given up the intro; the effect follows next turn.
-            ReportWaylandError(module_->SaverName(),
-                               surface_.outputName() + ": the intro cannot start: " +
-                                   introError.what() + "; showing the effect without it");
-        }
+        run_.Turn();
     }
 
   private:
+    static ModuleRun::FrontEnd FrontEndOf(const platform::OutputSurface& surface,
+                                          const std::string& moduleName) {
+        ModuleRun::FrontEnd frontEnd;
+        frontEnd.missingFeature = &MissingViewFeature;
+        frontEnd.introFailed = [&surface, moduleName](const std::exception& failure) {
+            ReportWaylandError(moduleName, surface.outputName() + ": " +
+                                               ModuleRun::IntroFailureLine(failure.what()));
+        };
+        return frontEnd;
+    }
+
     platform::OutputSurface& surface_;
     std::unique_ptr<SaverModule> module_;
-    ShellState state_;
-    std::unique_ptr<ModuleTurns> turns_;
+    ModuleRun run_;
 };
 
 class WaylandSaver {
   public:
     WaylandSaver(platform::WaylandSession& session, const ModuleFactory& makeModule)
         : session_(session), makeModule_(makeModule) {
-        exitRules_.saverMode = 1;
         session_.SetInputHandler([this](platform::SessionInput input) {
-            if (InputClosesWindow(exitRules_, EventOf(input))) {
+            if (InputEndsSaver(mouseMoves_, EventOf(input))) {
                 inputEnded_ = true;
             }
         });
@@ -163,7 +153,7 @@ class WaylandSaver {
   private:
     platform::WaylandSession& session_;
     const ModuleFactory& makeModule_;
-    ShellState exitRules_;
+    int32_t mouseMoves_ = 0;
     bool inputEnded_ = false;
     std::vector<std::unique_ptr<OutputRun>> runs_;
 };

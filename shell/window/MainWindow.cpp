@@ -18,7 +18,7 @@
 #include "shell/window/CommandLine.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
-#include "shell/ModuleTurns.h"
+#include "shell/ModuleRun.h"
 #include "shell/Requirements.h"
 #include "shell/window/Screenshot.h"
 #include "shell/window/SettingsBinding.h"
@@ -69,7 +69,7 @@ class MainWindow::Window : public Fl_Window {
         } catch (const std::exception& error) {
             form_.application_.ShowException(error);
         }
-        if (form_.state_.saverMode == 1 &&
+        if (form_.run_.state().saverMode == 1 &&
             (event == FL_KEYDOWN || event == FL_SHORTCUT || event == FL_PUSH)) {
             return 1;
         }
@@ -98,27 +98,6 @@ class MainWindow::Window : public Fl_Window {
     int pointerY_ = -1;
 };
 
-// What the teardown needs of the window and the display.
-class MainWindow::Teardown : public TeardownTargets {
-  public:
-    explicit Teardown(MainWindow& form) : form_(form) {}
-    void RestoreDisplayMode() override {
-        if (form_.displayModes_) {
-            form_.displayModes_->RestoreDefault();
-        }
-    }
-    void HideWindow() override {
-        if (form_.window_) {
-            form_.window_->hide();
-        }
-    }
-    // X has no task-bar window of the application's own; a hidden window is all there is.
-    void MinimizeApplication() override {}
-
-  private:
-    MainWindow& form_;
-};
-
 MainWindow::DesktopCapture MainWindow::DefaultDesktopCapture() {
     return [] { return platform::CaptureScreen(); };
 }
@@ -126,7 +105,10 @@ MainWindow::DesktopCapture MainWindow::DefaultDesktopCapture() {
 MainWindow::MainWindow(platform::Application& application, SaverModule& module, int argc,
                        const char* const* argv, platform::ModeRecordSink* modeRecords,
                        DesktopCapture capture)
-    : application_(application), module_(module), capture_(std::move(capture)) {
+    : application_(application),
+      module_(module),
+      capture_(std::move(capture)),
+      run_(module, SaverFrontEnd()) {
     try {
         // The design: black, centred, Panel1 hidden, the stop timer off.
         window_ = std::make_unique<Window>(*this);
@@ -179,7 +161,7 @@ void MainWindow::SetUpSaverMode() {
     // that cannot be read leaves it without one.
     if (module_.WantsScreenshot()) {
         if (std::optional<Bitmap> desktop = capture_()) {
-            state_.screenshot = std::make_unique<Bitmap>(ScreenshotFromDesktop(*desktop));
+            run_.state().screenshot = std::make_unique<Bitmap>(ScreenshotFromDesktop(*desktop));
         } else {
             std::fprintf(stderr,
                          "Quindle: the screen could not be read; the saver starts "
@@ -194,20 +176,19 @@ void MainWindow::SetUpSaverMode() {
     window_->cursor(FL_CURSOR_NONE);
     window_->NotePointer();
     Fl::check();
-    state_.saverMode = 1;
+    run_.state().saverMode = 1;
 
     HardwareRequirements requirements = EffectiveRequirements(module_);
 
     DisplayMode requested = RequestedDisplayMode(dialog_->ResolutionIndex(), modeTable_,
                                                  dialog_->ResolutionItemCount());
     int32_t benchmarkScore = 0;
-    bool passed =
-        InitGraphics(state_.glView, *this, requirements, requested, benchmarkScore, *displayModes_);
+    bool passed = InitGraphics(run_.state().glView, *this, requirements, requested, benchmarkScore,
+                               *displayModes_);
     if (passed) {
         application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
-        window_->copy_label(("Quindle, " + state_.glView->renderer()).c_str());
-        module_.CreateSaver(*state_.glView, state_.screenshot.get(), benchmarkScore);
-        state_.saver = &module_;
+        window_->copy_label(("Quindle, " + run_.state().glView->renderer()).c_str());
+        run_.Start(benchmarkScore);
     } else {
         // The report stays on the window until input or the stop timer closes it.
         platform::FocusAndRaise(NativeWindow());
@@ -218,15 +199,15 @@ void MainWindow::SetUpSaverMode() {
 void MainWindow::SetUpPreviewMode(const std::string& handleText) {
     window_->border(0);
     window_->position(736, 361);
-    state_.previewWindow = static_cast<unsigned long>(ParsePreviewHandle(handleText));
+    run_.state().previewWindow = static_cast<unsigned long>(ParsePreviewHandle(handleText));
     // The window itself never shows: the logo is painted straight into the preview window.
-    previewTarget_ = std::make_unique<platform::ForeignWindow>(state_.previewWindow);
-    state_.previewMode = 1;
+    previewTarget_ = std::make_unique<platform::ForeignWindow>(run_.state().previewWindow);
+    run_.state().previewMode = 1;
     application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
 }
 
 void MainWindow::SetUpSettingsMode() {
-    state_.settingsMode = 1;
+    run_.state().settingsMode = 1;
     window_->copy_label((module_.SaverName() + " Screensaver Settings").c_str());
     if (!module_.HasCustomOptions()) {
         dialog_->ShowCustomBox(false);
@@ -244,7 +225,7 @@ void MainWindow::SetUpSettingsMode() {
 
 void MainWindow::ApplicationIdle(bool& done) {
     done = false;
-    if (state_.previewMode == 1) {
+    if (run_.state().previewMode == 1) {
         if (!previewTarget_->Paint(PreviewLogoPicture(), kPreviewLeft, kPreviewTop)) {
             // The system destroyed the preview window: nothing is left to paint into.
             Close();
@@ -254,31 +235,40 @@ void MainWindow::ApplicationIdle(bool& done) {
         Fl::wait(0.05);
         return;
     }
-    if (state_.settingsMode == 1) {
+    if (run_.state().settingsMode == 1) {
         application_.SetIdleHandler(nullptr);
         return;
     }
-    ModuleTurns turns(
-        module_, *state_.glView, [this] { platform::FocusAndRaise(NativeWindow()); },
-        // Start-up measurements end with the first picture shown.
-        platform::StampStartupOnce);
-    SaverIdleTurn(state_, turns);
+    run_.Turn();
+}
+
+ModuleRun::FrontEnd MainWindow::SaverFrontEnd() {
+    ModuleRun::FrontEnd frontEnd;
+    frontEnd.focusWindow = [this] { platform::FocusAndRaise(NativeWindow()); };
+    // Start-up measurements end with the first picture shown.
+    frontEnd.introFrameDone = platform::StampStartupOnce;
+    frontEnd.restoreDisplayMode = [this] {
+        if (displayModes_) {
+            displayModes_->RestoreDefault();
+        }
+    };
+    return frontEnd;
 }
 
 void MainWindow::FormKeyDown() {
-    if (InputClosesWindow(state_, InputEvent::KeyDown)) {
+    if (InputClosesWindow(run_.state(), InputEvent::KeyDown)) {
         Close();
     }
 }
 
 void MainWindow::FormMouseDown() {
-    if (InputClosesWindow(state_, InputEvent::MouseDown)) {
+    if (InputClosesWindow(run_.state(), InputEvent::MouseDown)) {
         Close();
     }
 }
 
 void MainWindow::FormMouseMove() {
-    if (InputClosesWindow(state_, InputEvent::MouseMove)) {
+    if (InputClosesWindow(run_.state(), InputEvent::MouseMove)) {
         Close();
     }
 }
@@ -324,8 +314,11 @@ void MainWindow::FormDestroy() {
     }
     destroyed_ = true;
     Fl::remove_timeout(StopTimer, this);
-    Teardown targets(*this);
-    TearDown(state_, targets);
+    run_.Release();
+    // X has no task-bar window of the application's own to minimise; hiding is all there is.
+    if (window_) {
+        window_->hide();
+    }
 }
 
 int MainWindow::ClientWidth() const {

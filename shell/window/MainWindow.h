@@ -10,10 +10,11 @@
 #include "base/StringList.h"
 #include "fltk/Application.h"
 #include "gfx/Control.h"
+#include "shell/ModuleRun.h"
+#include "shell/window/ResolutionList.h"
 #include "x11/DisplayMode.h"
 #include "x11/DisplayModes.h"
 #include "x11/ForeignWindow.h"
-#include "shell/window/ResolutionList.h"
 #include "shell/ShellState.h"
 
 class SaverModule;
@@ -41,7 +42,7 @@ class MainWindow : public platform::Control {
     bool IsOpen() const { return open_; }
     void Close();
 
-    const ShellState& state() const { return state_; }
+    const ShellState& state() const { return run_.state(); }
     const SettingsDialog& dialog() const { return *dialog_; }
 
     // platform::Control
@@ -64,13 +65,13 @@ class MainWindow : public platform::Control {
 
   private:
     class Window;
-    class Teardown;
 
     void SetUpSaverMode();
     void SetUpPreviewMode(const std::string& handleText);
     void SetUpSettingsMode();
     void ApplicationIdle(bool& done);
     void FormDestroy();
+    ModuleRun::FrontEnd SaverFrontEnd();
     void OkClick();
     void DefaultClick();
     void LinkClick();
@@ -86,7 +87,8 @@ class MainWindow : public platform::Control {
     std::unique_ptr<platform::ForeignWindow> previewTarget_;
     std::unique_ptr<Bitmap> picture_;
     std::function<void()> onResize_;
-    ShellState state_;
     bool open_ = true;
     bool destroyed_ = false;
+    // Last, so that whatever the run's release calls on is still there.
+    ModuleRun run_;
 };

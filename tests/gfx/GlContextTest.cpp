@@ -8,6 +8,7 @@
 #include "gfx/PixelFormat.h"
 #include "tests/gfx/GlTestHelpers.h"
 #include "tests/gfx/TestWindow.h"
+#include "x11/GlxView.h"
 
 namespace {
 
@@ -100,14 +101,14 @@ class GlContextOnWindow : public testing::Test {
 
 // Two frames drawn over each other, each presented; both must survive where the next frame is
 // drawn and be on the screen.
-void ExpectFramesAccumulate(platform::GlContext& context, TestWindow& window) {
+void ExpectFramesAccumulate(GLV& view, TestWindow& window) {
     glViewport(0, 0, window.ClientWidth(), window.ClientHeight());
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     FillRect(-1, 0, 0, 1, 0);
-    ASSERT_TRUE(context.SwapBuffers());
+    ASSERT_TRUE(view.Present());
     FillRect(0, 1, 1, 1, 0);
-    ASSERT_TRUE(context.SwapBuffers());
+    ASSERT_TRUE(view.Present());
     EXPECT_EQ(BackPixel(20, 30), (std::array<GLubyte, 3>{0, 255, 0}));
     EXPECT_EQ(BackPixel(140, 30), (std::array<GLubyte, 3>{255, 255, 0}));
     glFinish();
@@ -130,23 +131,19 @@ class FrameKeepingOnWindow : public testing::TestWithParam<KeepingCase> {
 TEST_P(FrameKeepingOnWindow, FramesAccumulateAndTheCallersStateSurvives) {
     const KeepingCase& c = GetParam();
     TestWindow window(160, 60);
-    platform::GlContext context(window);
-    ASSERT_TRUE(context.SetPixelFormat(RequestedPixelFormat(1), c.asked));
-    ASSERT_TRUE(context.CreateContext());
-    ASSERT_TRUE(context.MakeCurrent());
-    EXPECT_EQ(context.frameKeeping(), c.used);
-    EXPECT_EQ(context.SwapKeepsBackBuffer(), c.used == platform::FrameKeeping::SwapCopies);
+    GLV view(window, platform::MakeGlxContext(window, 1, c.asked), c.asked);
+    EXPECT_EQ(view.frameKeeping(), c.used);
 
     // Keeping the frame must neither disturb nor depend on the caller's drawing state: a blend
     // function, the matrix mode and a scissor box that would cut a copy of the picture short.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDisable(GL_BLEND);
-    ExpectFramesAccumulate(context, window);
+    ExpectFramesAccumulate(view, window);
     FillRect(0, 1, 0, 0, 1);
     glScissor(0, 0, 1, 1);
     glEnable(GL_SCISSOR_TEST);
-    ASSERT_TRUE(context.SwapBuffers());
+    ASSERT_TRUE(view.Present());
     glDisable(GL_SCISSOR_TEST);
     glFinish();
     const Window child = ChildOf(window.NativeWindow());

@@ -5,11 +5,12 @@
 #include <stdlib.h>
 
 #include <array>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "gfx/GLV.h"
 #include "x11/GlxView.h"
-#include "x11/GlContext.h"
 #include "tests/gfx/GlTestHelpers.h"
 #include "tests/gfx/TestWindow.h"
 
@@ -34,10 +35,9 @@ class PersistentCanvasTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(HaveDisplay()) << "these tests need X";
-        ASSERT_TRUE(context_.SetPixelFormat(RequestedPixelFormat(1), BackBufferKeeping::Canvas));
-        ASSERT_TRUE(context_.CreateContext());
-        ASSERT_TRUE(context_.MakeCurrent());
-        ASSERT_EQ(context_.frameKeeping(), FrameKeeping::Canvas);
+        view_ = std::make_unique<GLV>(window_, platform::MakeGlxContext(window_, 1, BackBufferKeeping::Canvas),
+                                      BackBufferKeeping::Canvas);
+        ASSERT_EQ(view_->frameKeeping(), FrameKeeping::Canvas);
     }
 
     // A 160x60 picture: blue, with a red block in its top left corner (40x15 pixels), and a
@@ -55,17 +55,16 @@ class PersistentCanvasTest : public testing::Test {
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(0, 0, 0, 0);
         glDisable(GL_SCISSOR_TEST);
-        ASSERT_TRUE(context_.SwapBuffers());
+        ASSERT_TRUE(view_->Present());
     }
 
     TestWindow window_{160, 60};
-    platform::GlContext context_{window_};
+    std::unique_ptr<GLV> view_;
 };
 
 TEST_F(PersistentCanvasTest, GrowingKeepsThePictureAtTheTopLeftAndClearsTheRest) {
     DrawMarkedPicture();
     window_.SetSize(200, 100);
-    context_.Resize(200, 100);
 
     // The old 160x60 picture now covers x 0..159, y 40..99 (GL counts rows from the bottom).
     EXPECT_EQ(BackPixel(0, 99), kRed);
@@ -83,7 +82,7 @@ TEST_F(PersistentCanvasTest, GrowingKeepsThePictureAtTheTopLeftAndClearsTheRest)
     // The next frame draws over the kept picture and reaches the screen whole.
     glViewport(0, 0, 200, 100);
     FillRect(0.8f, 1, 0, 1, 0);
-    ASSERT_TRUE(context_.SwapBuffers());
+    ASSERT_TRUE(view_->Present());
     glFinish();
     const Window child = ChildOf(window_.NativeWindow());
     EXPECT_EQ(ShownPixel(child, 0, 0), (std::array<int, 3>{255, 0, 0}));
@@ -94,12 +93,12 @@ TEST_F(PersistentCanvasTest, GrowingKeepsThePictureAtTheTopLeftAndClearsTheRest)
 
 TEST_F(PersistentCanvasTest, ShrinkingKeepsTheTopLeftPart) {
     DrawMarkedPicture();
-    context_.Resize(30, 20);
+    window_.SetSize(30, 20);
     EXPECT_EQ(BackPixel(0, 19), kRed);
     EXPECT_EQ(BackPixel(29, 5), kRed);
     EXPECT_EQ(BackPixel(0, 4), kBlue);
     // Growing again brings back only what the small canvas held.
-    context_.Resize(160, 60);
+    window_.SetSize(160, 60);
     EXPECT_EQ(BackPixel(29, 59), kRed);
     EXPECT_EQ(BackPixel(30, 59), kBlack);
     EXPECT_EQ(BackPixel(0, 40), kBlue);
@@ -109,7 +108,8 @@ TEST_F(PersistentCanvasTest, ShrinkingKeepsTheTopLeftPart) {
 
 TEST_F(PersistentCanvasTest, AViewThatResizesResizesItsCanvas) {
     TestWindow window(120, 90);
-    GLV view(window, platform::MakeGlxContext(window, 1, BackBufferKeeping::Canvas));
+    GLV view(window, platform::MakeGlxContext(window, 1, BackBufferKeeping::Canvas),
+             BackBufferKeeping::Canvas);
     ASSERT_EQ(view.frameKeeping(), FrameKeeping::Canvas);
     window.SetSize(150, 110);
     FillRect(-1, 1, 1, 0, 0);
@@ -137,18 +137,21 @@ int FrameKeepingOfAnOlderDriver(const OlderDriverCase& c) {
     }
     TestWindow window(64, 32);
     // Automatic would take the copying swap; a driver without one is what this is about.
-    platform::GlContext forced(window);
-    if (!forced.SetPixelFormat(RequestedPixelFormat(1), BackBufferKeeping::Canvas) ||
-        !forced.CreateContext() || !forced.MakeCurrent()) {
+    std::unique_ptr<GLV> forced;
+    try {
+        forced = std::make_unique<GLV>(
+            window, platform::MakeGlxContext(window, 1, BackBufferKeeping::Canvas),
+            BackBufferKeeping::Canvas);
+    } catch (const std::exception&) {
         return 4;
     }
     glViewport(0, 0, 64, 32);
     FillRect(-1, 1, 1, 0, 0);
-    forced.SwapBuffers();
+    forced->Present();
     if (BackPixel(10, 10) != kRed || glGetError() != GL_NO_ERROR) {
         return 5;
     }
-    return forced.frameKeeping() == c.expected ? 0 : 6;
+    return forced->frameKeeping() == c.expected ? 0 : 6;
 }
 
 TEST_P(OlderDriverTest, KeepsFramesWithWhatTheDriverHas) {

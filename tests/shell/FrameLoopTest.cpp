@@ -8,8 +8,8 @@
 
 namespace {
 
-// Records what the frame loop and the teardown call, in order.
-class Recorder : public SaverTurnTargets, public TeardownTargets {
+// Records what the frame loop calls, in order.
+class Recorder : public SaverTurnTargets {
   public:
     std::vector<std::string> calls;
     int introFramesLeft = 3;
@@ -28,9 +28,6 @@ class Recorder : public SaverTurnTargets, public TeardownTargets {
     }
     void AfterIntro() override { calls.push_back("AfterIntro"); }
     void RenderFrame() override { calls.push_back("frame"); }
-    void RestoreDisplayMode() override { calls.push_back("restore"); }
-    void HideWindow() override { calls.push_back("hide"); }
-    void MinimizeApplication() override { calls.push_back("minimize"); }
 };
 
 std::vector<std::string> Turn(ShellState& state, Recorder& recorder) {
@@ -84,18 +81,15 @@ TEST(ExitRules, OnlySaverModeClosesAndTheSixthMoveDoes) {
     EXPECT_EQ(settings.mouseMoveCount, 0);
 }
 
-TEST(Teardown, OtherModesOnlyHideAndMinimize) {
-    ShellState state;
-    state.settingsMode = 1;
-    Recorder recorder;
-    ::TearDown(state, recorder);
-    EXPECT_EQ(recorder.calls, (Calls{"hide", "minimize"}));
-}
-
-TEST(Teardown, SaverModeRestoresTheDisplayAfterTheView) {
-    ShellState state;
-    state.saverMode = 1;
-    Recorder recorder;
-    ::TearDown(state, recorder);
-    EXPECT_EQ(recorder.calls, (Calls{"restore", "hide", "minimize"}));
+// The Wayland saver has no window modes: only its own count of moves.
+TEST(ExitRules, ARunThatIsAlwaysASaverEndsOnTheSixthMoveOrAnyPress) {
+    int32_t moves = 0;
+    for (int move = 1; move <= 5; ++move) {
+        EXPECT_FALSE(InputEndsSaver(moves, InputEvent::MouseMove)) << "move " << move;
+    }
+    EXPECT_TRUE(InputEndsSaver(moves, InputEvent::MouseMove));
+    for (InputEvent press : {InputEvent::KeyDown, InputEvent::MouseDown}) {
+        int32_t none = 0;
+        EXPECT_TRUE(InputEndsSaver(none, press));
+    }
 }

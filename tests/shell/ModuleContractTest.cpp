@@ -1,5 +1,5 @@
 // The shell's paths for a module other than this build's, through the module contract: the frame
-// loop's adapter, the teardown, the settings and the settings window.
+// loop's adapter, the settings and the settings window.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@
 #include "shell/window/Settings.h"
 #include "shell/window/SettingsDialog.h"
 #include "tests/platform/TestFolder.h"
-#include "x11/GlxView.h"
 
 namespace {
 
@@ -42,41 +41,6 @@ TEST(ModuleTurns, TheFrameLoopRunsTheModulesIntroThenItsEffectInTheGivenView) {
     EXPECT_EQ(calls, (Calls{"focus", "InitIntro", "intro", "shown", "intro", "shown", "AfterIntro",
                             "frame", "frame"}));
     EXPECT_EQ(module.introView, &gl.view);
-}
-
-// The effect goes while its view lives; the view goes before the display mode it was made for.
-TEST(Teardown, TheEffectGoesBeforeTheViewAndTheViewBeforeTheDisplayMode) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
-    // Each step notes whether the view is still there when it runs.
-    struct Module : TestModule {
-        const ShellState* state = nullptr;
-        void DestroySaver() override {
-            calls->push_back(state->glView ? "DestroySaver, view alive" : "DestroySaver, no view");
-        }
-    };
-    struct Recorder : TeardownTargets {
-        Calls* calls;
-        const ShellState* state;
-        Recorder(Calls* calls, const ShellState* state) : calls(calls), state(state) {}
-        void RestoreDisplayMode() override {
-            calls->push_back(state->glView ? "restore, view alive" : "restore, no view");
-        }
-        void HideWindow() override { calls->push_back("hide"); }
-        void MinimizeApplication() override { calls->push_back("minimize"); }
-    };
-    platform::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
-    Calls calls;
-    ShellState state;
-    Module module;
-    module.calls = &calls;
-    module.state = &state;
-    state.glView = std::make_unique<GLV>(window, platform::MakeGlxContext(window, 1));
-    state.saverMode = 1;
-    state.saver = &module;
-    Recorder recorder(&calls, &state);
-    ::TearDown(state, recorder);
-    EXPECT_EQ(calls, (Calls{"DestroySaver, view alive", "restore, no view", "hide", "minimize"}));
-    EXPECT_EQ(state.saver, nullptr);
 }
 
 class ModuleSettingsTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -9,10 +10,9 @@
 #include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
 #include "saver/SaverModule.h"
+#include "shell/ModuleRun.h"
 #include "x11/GlxView.h"
 #include "x11/XDisplay.h"
-#include "shell/FrameLoop.h"
-#include "shell/ModuleTurns.h"
 
 uint32_t SteppedTick(int frame) {
     return 1000u + uint32_t(uint64_t(frame) * 1000u / 60u);
@@ -42,7 +42,12 @@ RenderedFrame RenderFrameOffScreen(const RenderOptions& options,
                                  SizeText(screen.width, screen.height));
     }
     platform::PlainWindow window(options.width, options.height);
-    GLV view(window, platform::MakeGlxContext(window, 1));
+    int frame = 1;
+    // The intro's clock steps with the frames.
+    const std::unique_ptr<SaverModule> module = makeModule([&frame] { return SteppedTick(frame); });
+    // The run lets go of the module's effect and intro while the view's context is still there.
+    ModuleRun run(*module);
+    run.SetView(std::make_unique<GLV>(window, platform::MakeGlxContext(window, 1)));
     GLint largestViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largestViewport);
     if (options.width > largestViewport[0] || options.height > largestViewport[1]) {
@@ -50,22 +55,16 @@ RenderedFrame RenderFrameOffScreen(const RenderOptions& options,
                                  SizeText(largestViewport[0], largestViewport[1]));
     }
 
-    int frame = 1;
-    // The intro's clock steps with the frames. Made after the view, the module lets go of its
-    // effect and intro while the view's context is still there.
-    const std::unique_ptr<SaverModule> made = makeModule([&frame] { return SteppedTick(frame); });
-    SaverModule& module = *made;
-    module.CreateSaver(view, nullptr, 0);
-    ShellState state;
+    run.Start();
+    ShellState& state = run.state();
     state.saverMode = 1;
     if (options.show == RenderOptions::Show::Effect) {
         // Straight to the effect: the turns begin as the first one after the intro.
         state.firstFrame = 0;
         state.introRunning = 0;
     }
-    ModuleTurns turns(module, view);
     for (; frame <= options.frame; ++frame) {
-        SaverIdleTurn(state, turns);
+        run.Turn();
         if (options.show == RenderOptions::Show::Intro && state.introRunning == 0) {
             throw std::runtime_error("the intro ends at frame " + std::to_string(frame) +
                                      ", which it does not show");
