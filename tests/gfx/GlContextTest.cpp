@@ -6,12 +6,11 @@
 #include "gfx/GLV.h"
 #include "platform/GlContext.h"
 #include "platform/PixelFormat.h"
-#include "tests/gfx/GlTestHelpers.h"
-#include "tests/gfx/TestWindow.h"
+#include "tests/support/GlView.h"
 
 namespace {
 
-using namespace gfxtest;
+using namespace testing_support;
 using platform::FrameBufferTraits;
 
 // A double-buffered window configuration on the 24-bit screen visual with the given buffers.

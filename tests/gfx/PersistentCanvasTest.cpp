@@ -9,12 +9,11 @@
 
 #include "gfx/GLV.h"
 #include "platform/GlContext.h"
-#include "tests/gfx/GlTestHelpers.h"
-#include "tests/gfx/TestWindow.h"
+#include "tests/support/GlView.h"
 
 namespace {
 
-using namespace gfxtest;
+using namespace testing_support;
 using platform::BackBufferKeeping;
 using platform::FrameKeeping;
 

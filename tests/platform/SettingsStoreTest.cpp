@@ -10,7 +10,8 @@
 
 #include "settings/SettingsFolder.h"
 #include "system/ErrorWithCause.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using testing_support::Exists;
 using testing_support::ReadWholeFile;
 using testing_support::RunAsOrdinaryUser;
 using testing_support::ScopedEnv;
-using testing_support::TestFolder;
+using testing_support::TempFolder;
 using testing_support::WriteWholeFile;
 
 const char kKey[] = "SOFTWARE\\morvanta\\Ondrelle";
@@ -88,7 +89,7 @@ class SettingsStoreTest : public ::testing::Test {
         WriteWholeFile(KeyFile(), "quindle-settings 1\n" + valueLines);
     }
 
-    TestFolder folder_;
+    TempFolder folder_;
     ScopedEnv settingsDir_{"QUINDLE_SETTINGS_DIR", folder_.path()};
     SettingsStore store_;
 };
@@ -446,7 +447,7 @@ TEST_F(SettingsStoreTest, AFifoInPlaceOfTheKeyFileCountsAsAnUnreadableKey) {
 }
 
 TEST(SettingsFolder, ARelativeFolderCountsFromTheFolderTheProgramStartedIn) {
-    TestFolder start;
+    TempFolder start;
     char* before = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(start.path().c_str()), 0);
     for (auto [given, anchored] :

@@ -27,12 +27,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "PrivateXServer.h"
-#include "Process.h"
-#include "XClient.h"
 #include "system/InstanceLock.h"
 #include "system/RuntimeFolder.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XClient.h"
 
 using namespace std::chrono_literals;
 using testing_support::PrivateXServer;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "GlViewWindow.h"
 #include "TestModule.h"
 #include "fltk/Application.h"
 #include "saver/Ondrelle.h"
@@ -15,7 +14,9 @@
 #include "shell/ModuleTurns.h"
 #include "shell/Settings.h"
 #include "shell/SettingsDialog.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/GlView.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -23,10 +24,10 @@ using Calls = std::vector<std::string>;
 using shell_test::TestModule;
 using testing_support::GlWindow;
 using testing_support::ScopedEnv;
-using testing_support::TestFolder;
+using testing_support::TempFolder;
 
 TEST(ModuleTurns, TheFrameLoopRunsTheModulesIntroThenItsEffectInTheGivenView) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
     GlWindow gl;
     Calls calls;
     TestModule module;
@@ -45,7 +46,7 @@ TEST(ModuleTurns, TheFrameLoopRunsTheModulesIntroThenItsEffectInTheGivenView) {
 
 // The effect goes while its view lives; the view goes before the display mode it was made for.
 TEST(Teardown, TheEffectGoesBeforeTheViewAndTheViewBeforeTheDisplayMode) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
     // Each step notes whether the view is still there when it runs.
     struct Module : TestModule {
         const ShellState* state = nullptr;
@@ -63,7 +64,7 @@ TEST(Teardown, TheEffectGoesBeforeTheViewAndTheViewBeforeTheDisplayMode) {
         void HideWindow() override { calls->push_back("hide"); }
         void MinimizeApplication() override { calls->push_back("minimize"); }
     };
-    platform::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
+    testing_support::TestWindow window(GlWindow::kWidth, GlWindow::kHeight);
     Calls calls;
     ShellState state;
     Module module;
@@ -80,7 +81,7 @@ TEST(Teardown, TheEffectGoesBeforeTheViewAndTheViewBeforeTheDisplayMode) {
 
 class ModuleSettingsTest : public ::testing::Test {
   protected:
-    TestFolder folder_;
+    TempFolder folder_;
     ScopedEnv settingsDir_{"QUINDLE_SETTINGS_DIR", folder_.path()};
     platform::SettingsStore store_{folder_.path()};
     TestModule module_;
@@ -109,8 +110,8 @@ TEST_F(ModuleSettingsTest, KeyDefaultsAndCustomisationAreTheModules) {
 }
 
 TEST(ModuleSettingsWindow, TheModulesOptionsAndSoundDecideTheBoxesAndTheHeight) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
-    TestFolder folder;
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
+    TempFolder folder;
     ScopedEnv settingsDir("QUINDLE_SETTINGS_DIR", folder.path());
     struct Case {
         SaverModule* module;

@@ -19,14 +19,16 @@
 #include <iostream>
 #include <thread>
 
-#include "Process.h"
-#include "XClient.h"
 #include "platform/XDisplay.h"
 #include "saver/Ondrelle.h"
 #include "settings/SettingsStore.h"
 #include "shell/ResolutionList.h"
 #include "shell/Settings.h"
 #include "system/RuntimeFolder.h"
+#include "tests/support/Process.h"
+#include "tests/support/SaverProgramTest.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XClient.h"
 
 using namespace std::chrono_literals;
 using testing_support::Process;
@@ -35,8 +37,6 @@ using testing_support::TempFolder;
 using testing_support::XClient;
 
 namespace {
-
-const std::string kSaver = std::string(QUINDLE_BIN_DIR) + "/ondrelle";
 
 // The mode xrandr marks as current, as "WxH@R" with the rate rounded.
 std::string CurrentMode() {
@@ -121,17 +121,8 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds timeout) {
     return true;
 }
 
-class SaverModeSwitch : public ::testing::Test {
+class SaverModeSwitch : public testing_support::SaverProgramTest {
   protected:
-    std::map<std::string, std::string> Environment() const {
-        return {{"XDG_RUNTIME_DIR", runtime.path()},
-                {"QUINDLE_SETTINGS_DIR", settings.path()},
-                {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"}};
-    }
-
-    TempFolder runtime;
-    TempFolder settings;
-    XClient x;
     std::string desktopMode;
 
     void SetUp() override {
@@ -172,7 +163,7 @@ class SaverModeSwitch : public ::testing::Test {
         if (asNobody) {
             argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         }
-        argv.insert(argv.end(), {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" /s", kSaver});
+        argv.insert(argv.end(), {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" /s", SaverPath()});
         return std::make_unique<Process>(argv, env);
     }
 
@@ -321,7 +312,7 @@ TEST_F(SaverModeSwitch, EachOfTwoItemsThatReadTheSameIsStoredAndSetAsItself) {
     for (int item : {twins[1], twins[0]}) {
         SCOPED_TRACE("item " + std::to_string(item));
         {
-            Process dialog({kSaver, "/c"}, Environment());
+            Process dialog({SaverPath(), "/c"}, Environment());
             Window window = x.WaitForWindow("Ondrelle Screensaver Settings", 10s);
             ASSERT_NE(window, 0u) << dialog.StandardError();
             std::this_thread::sleep_for(300ms);

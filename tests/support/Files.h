@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers for tests that work on real files: a temporary folder, an environment variable set for
-// one test, and a way to run code as a user without special rights (root ignores file modes).
+// Helpers for tests that work on real files: reading and writing a whole file, an environment
+// variable set for one test, and a way to run code as a user without special rights (root
+// ignores file modes). TempFolder.h makes the folders.
 
 #include <fcntl.h>
 #include <ftw.h>
@@ -19,40 +20,6 @@
 #include <string>
 
 namespace testing_support {
-
-class TestFolder {
-  public:
-    TestFolder() {
-        char pattern[] = "/tmp/quindle-test-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ~TestFolder() {
-        // Folders a test made read-only must be opened up before their files can go.
-        nftw(path_.c_str(), OpenUp, 16, FTW_PHYS);
-        nftw(path_.c_str(), Remove, 16, FTW_DEPTH | FTW_PHYS);
-    }
-    TestFolder(const TestFolder&) = delete;
-    TestFolder& operator=(const TestFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-
-  private:
-    static int OpenUp(const char* path, const struct stat*, int type, struct FTW*) {
-        if (type == FTW_D || type == FTW_DNR) {
-            chmod(path, 0700);
-        }
-        return 0;
-    }
-    static int Remove(const char* path, const struct stat*, int, struct FTW*) {
-        remove(path);
-        return 0;
-    }
-
-    std::string path_;
-};
 
 class ScopedEnv {
   public:
