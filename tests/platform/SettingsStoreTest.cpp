@@ -21,6 +21,7 @@ using platform::StoredValue;
 using platform::ValueType;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using testing_support::ErrorOf;
 using testing_support::Exists;
 using testing_support::ReadWholeFile;
 using testing_support::RunAsOrdinaryUser;
@@ -34,17 +35,6 @@ const char kKey[] = "SOFTWARE\\morvanta\\Ondrelle";
 template <size_t N>
 std::string Bytes(const char (&literal)[N]) {
     return std::string(literal, N - 1);
-}
-
-// The message of what `action` throws, or "" when it throws nothing.
-template <typename Action>
-std::string ErrorOf(Action action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
 }
 
 // The message and the cause of what `action` throws, as "message / cause".

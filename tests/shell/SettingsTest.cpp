@@ -31,6 +31,7 @@ namespace {
 
 using platform::SettingsStore;
 using ::testing::StartsWith;
+using testing_support::ErrorOf;
 using testing_support::ReadWholeFile;
 using testing_support::RunAsOrdinaryUser;
 using testing_support::ScopedEnv;
@@ -41,16 +42,6 @@ constexpr int kItems = 12;  // "desktop resolution" and eleven display modes
 
 // The module whose settings these are.
 Ondrelle ondrelle;
-
-template <typename Action>
-std::string ErrorOf(Action action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
-}
 
 class SettingsTest : public ::testing::Test {
   protected:

@@ -25,6 +25,7 @@
 #include "shell/ResolutionList.h"
 #include "shell/Settings.h"
 #include "system/RuntimeFolder.h"
+#include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/SaverProgramTest.h"
 #include "tests/support/TempFolder.h"
@@ -383,8 +384,6 @@ const TroubleCase kTroubles[] = {
 };
 // clang-format on
 
-constexpr uid_t kNobody = 65534;
-
 // The folder a run of "nobody" without XDG_RUNTIME_DIR takes, made first by root, private to root.
 class PlantedFolder {
   public:
@@ -425,13 +424,6 @@ class FullFileSystem {
     bool mounted_ = false;
 };
 
-void HandToNobody(const std::string& folder) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
-    }
-    ASSERT_EQ(lchown(folder.c_str(), kNobody, kNobody), 0);
-}
-
 }  // namespace
 
 // The guardian learns the desktop's mode from the run itself: whatever keeps the record file
@@ -449,7 +441,7 @@ TEST_F(SaverModeSwitch, WithoutARecordFileTheGuardianStillRestoresTheMode) {
                 planted = std::make_unique<PlantedFolder>();
                 env["XDG_RUNTIME_DIR"] = "";
                 env["HOME"] = settings.path();
-                HandToNobody(settings.path());
+                ASSERT_EQ(testing_support::HandToNobody(settings.path()), "");
                 asNobody = true;
                 break;
             case RecordTrouble::SharedFolder:
