@@ -64,7 +64,7 @@ TEST(Teardown, TheEffectGoesBeforeTheViewAndTheViewBeforeTheDisplayMode) {
         void HideWindow() override { calls->push_back("hide"); }
         void MinimizeApplication() override { calls->push_back("minimize"); }
     };
-    testing_support::TestWindow window(GlWindow::kWidth, GlWindow::kHeight);
+    platform::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
     Calls calls;
     ShellState state;
     Module module;

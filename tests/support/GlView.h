@@ -1,7 +1,7 @@
 #pragma once
 
 // The one way a test gets GL: a window behind the control interface that a view binds to, the
-// window with its view, and the helpers that read back what was drawn.
+// product's plain window with its view, and the helpers that read back what was drawn.
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/Bitmap.h"
+#include "fltk/PlainWindow.h"
 #include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
 #include "platform/Control.h"
@@ -114,12 +115,13 @@ inline bool HaveDisplay() {
     return platform::OpenDisplay(error);
 }
 
-// A small window with a double-buffered view, current once made.
+// A small plain window, as programs that draw without the saver window use, with a
+// double-buffered view, current once made. HaveDisplay must have succeeded first.
 struct GlWindow {
     static constexpr int kWidth = 160;
     static constexpr int kHeight = 120;
 
-    TestWindow window{kWidth, kHeight};
+    platform::PlainWindow window{kWidth, kHeight};
     GLV view{window, 1};
 };
 
