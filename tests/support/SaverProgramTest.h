@@ -19,6 +19,14 @@ namespace testing_support {
 // themselves, so runs never wait for a person.
 class SaverProgramTest : public ::testing::Test {
   protected:
+    // The pointer starts where a fresh server puts it, in the middle of the screen, whatever
+    // the case before on the same server did with it: a dialog opens there, and a click that
+    // lands on one of its buttons closes it.
+    SaverProgramTest() {
+        Screen* screen = DefaultScreenOfDisplay(x.display());
+        x.MovePointer(WidthOfScreen(screen) / 2, HeightOfScreen(screen) / 2);
+    }
+
     static std::string SaverPath() { return std::string(QUINDLE_BIN_DIR) + "/ondrelle"; }
 
     std::map<std::string, std::string> Environment() const {
