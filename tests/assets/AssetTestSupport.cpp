@@ -9,19 +9,6 @@
 #include <iterator>
 #include <stdexcept>
 
-ScratchFolder::ScratchFolder() {
-    char pattern[] = "/tmp/quindle-assets-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        throw std::runtime_error("Cannot make a scratch folder");
-    }
-    path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 Bitmap BlockPicture(int width, int height) {
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y) {

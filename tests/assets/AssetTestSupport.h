@@ -5,21 +5,6 @@
 
 #include "base/Bitmap.h"
 
-// A fresh folder under /tmp, removed with its contents at the end of the test.
-class ScratchFolder {
-  public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 // A picture of flat blocks of 8 x 8 pixels (so JPEG keeps their colours closely): the left half
 // red, the right half blue, the bottom block row, if any, green.
 Bitmap BlockPicture(int width, int height);

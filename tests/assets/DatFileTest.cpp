@@ -14,12 +14,15 @@
 
 #include "AssetTestSupport.h"
 #include "assets/DatFile.h"
+#include "tests/support/TempFolder.h"
 
 #include "system/ErrorWithCause.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"
 
 namespace {
+
+using testing_support::TempFolder;
 
 struct Lookup {
     std::string name;
@@ -88,7 +91,7 @@ class DatFileContainers : public testing::TestWithParam<ContainerCase> {};
 
 TEST_P(DatFileContainers, LoadsNamesAndImages) {
     const ContainerCase& c = GetParam();
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.File("case.dat");
     WriteDatFile(path, c.entries);
 
@@ -123,7 +126,7 @@ void ExpectNear(const uint8_t* pixel, int r, int g, int b) {
 }
 
 TEST(DatFile, DecodesColourImagesTopRowFirst) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.File("colour.dat");
     WriteDatFile(path, {Image("blocks.bmp", 32, 24)});
 
@@ -144,7 +147,7 @@ TEST(DatFile, ExpandsGreyscaleImagesToRgb) {
             p[0] = p[1] = p[2] = x < 8 ? 40 : 200;
         }
     }
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.File("grey.dat");
     WriteDatFile(path, {ImageEntry("grey.bmp", EncodeGreyJpeg(grey))});
 
@@ -196,7 +199,7 @@ std::vector<uint8_t> CmykJpeg(int width, int height, const uint8_t (&inks)[4]) {
 TEST(DatFile, ConvertsCmykImagesToRgb) {
     // Inverted: 255 is no ink. No cyan, full magenta, half yellow, no black.
     const uint8_t inks[4] = {255, 0, 128, 255};
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.File("cmyk.dat");
     WriteDatFile(path, {ImageEntry("print.bmp", CmykJpeg(16, 16, inks))});
 
@@ -217,7 +220,7 @@ TEST(DatFile, CutJpegStreamDecodesSilently) {
     }
     ASSERT_GT(scanStart, 0u);
     jpeg.resize((scanStart + jpeg.size()) / 2);
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.File("cut.dat");
     WriteDatFile(path, {ImageEntry("cut.bmp", jpeg)});
 
@@ -238,7 +241,7 @@ TEST(DatFile, CutJpegStreamDecodesSilently) {
 }
 
 TEST(DatFile, MissingFileOrFolderCannotBeOpened) {
-    ScratchFolder folder;
+    TempFolder folder;
     for (const std::string& path : {folder.File("absent.dat"), folder.path()}) {
         try {
             DatFile file(path);
@@ -354,7 +357,7 @@ class DatFileDamaged : public testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DatFileDamaged, IsRejectedWithItsMessage) {
     const DamagedCase& c = GetParam();
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.File("damaged.dat");
     WriteFileBytes(path, c.bytes);
     const std::string expected =
@@ -371,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DatFileDamaged, testing::ValuesIn(DamagedCases()
 
 // The box shows the decoder's number; the cause names the file, the picture and libjpeg's words.
 TEST(DatFile, AJpegErrorCarriesTheFileThePictureAndTheDecodersWords) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.File("pictures.dat");
     const std::vector<uint8_t> jpeg = EncodeJpeg(BlockPicture(16, 16));
     WriteFileBytes(path, Container({ImageEntry("good.bmp", jpeg),
@@ -388,7 +391,7 @@ TEST(DatFile, AJpegErrorCarriesTheFileThePictureAndTheDecodersWords) {
 // A cut image says "Stream read error" in the box; the cause names the file, the picture and
 // where the file ran out.
 TEST(DatFile, ACutImageNamesTheFileAndThePictureInItsCause) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.File("cut.dat");
     const std::vector<uint8_t> jpeg = EncodeJpeg(BlockPicture(16, 16));
     const struct {
@@ -412,7 +415,7 @@ TEST(DatFile, ACutImageNamesTheFileAndThePictureInItsCause) {
 }
 
 TEST(DatFile, NegativeCountGivesAnEmptyContainer) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.File("negative.dat");
     WriteFileBytes(path, Int32Bytes({-3, 1, 2, 3}));
     const DatFile file(path);

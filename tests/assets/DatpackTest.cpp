@@ -8,11 +8,14 @@
 
 #include "AssetTestSupport.h"
 #include "assets/DatFile.h"
+#include "tests/support/TempFolder.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"
 #include "tools/datpack/MeshText.h"
 
 namespace {
+
+using testing_support::TempFolder;
 
 const std::string kDatpack = QUINDLE_DATPACK;
 
@@ -105,7 +108,7 @@ TEST(MeshText, ReadsTheSameInPiecesOfAnySize) {
 }
 
 TEST(Datpack, PacksAndListsAContainer) {
-    ScratchFolder folder;
+    TempFolder folder;
     WriteFileBytes(folder.File("blocks.jpg"), EncodeJpeg(BlockPicture(24, 16)));
     WriteText(folder.File("tri.off"), "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
     const std::string dat = folder.File("packed.dat");
@@ -137,7 +140,7 @@ TEST(Datpack, PacksAndListsAContainer) {
 // A container packed before the packer streamed, kept with its inputs: the format must not
 // change by a byte.
 TEST(Datpack, WritesTheSameBytesAsEver) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string packed = QUINDLE_PACKED_DIR;
     const std::string dat = folder.File("again.dat");
     const CommandResult pack =
@@ -160,7 +163,7 @@ TEST(Datpack, HoldsFarLessThanALargeMeshInMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's own memory hides the packer's";
 #endif
-    ScratchFolder folder;
+    TempFolder folder;
     // About 30 MB of text: a grid of vertices and two triangles per square.
     const int side = 600;
     std::string text = "OFF\n" + std::to_string(side * side) + " " +
@@ -190,7 +193,7 @@ TEST(Datpack, HoldsFarLessThanALargeMeshInMemory) {
 }
 
 TEST(Datpack, RefusesWrongInput) {
-    ScratchFolder folder;
+    TempFolder folder;
     WriteText(folder.File("text.jpg"), "not a picture");
     WriteText(folder.File("bad.off"), "OFF\n1 0 0\n");
     const std::string out = folder.File("out.dat");

@@ -6,9 +6,12 @@
 #include "AssetTestSupport.h"
 #include "assets/DatFile.h"
 #include "assets/pictures/EmbeddedPictures.h"
+#include "tests/support/TempFolder.h"
 #include "tools/assetgen/Pictures.h"
 
 namespace {
+
+using testing_support::TempFolder;
 
 const std::string kLogoDat = std::string(QUINDLE_DATA_DIR) + "/logo.dat";
 
@@ -92,9 +95,9 @@ TEST(EmbeddedPictures, HaveTheirSizesAndTheGeneratorsPixels) {
 }
 
 TEST(AssetGenerator, IsDeterministic) {
-    ScratchFolder first;
-    ScratchFolder second;
-    for (const ScratchFolder* folder : {&first, &second}) {
+    TempFolder first;
+    TempFolder second;
+    for (const TempFolder* folder : {&first, &second}) {
         const CommandResult result =
             RunCommand(std::string(QUINDLE_ASSETGEN) + " all " + folder->path());
         ASSERT_EQ(result.exitCode, 0) << result.output;

@@ -4,11 +4,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
-#include "GlTestContext.h"
 #include "assets/Texture.h"
+#include "tests/support/GlView.h"
 
 namespace {
 
@@ -165,7 +166,12 @@ std::vector<uint8_t> TexturePixels(const RgbaImage& image) {
 
 class TextureGl : public testing::Test {
   protected:
-    GlTestContext context;
+    void SetUp() override {
+        ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
+        gl.emplace();
+    }
+
+    std::optional<testing_support::GlWindow> gl;
 };
 
 TEST_F(TextureGl, ConstructionMakesNoTexture) {
@@ -292,10 +298,10 @@ TEST(TextureWithoutContext, NeverBoundTextureNeedsNoContext) {
 }
 
 TEST_F(TextureGl, DrawPixelsDrawsThePictureUpright) {
-    glViewport(0, 0, GlTestContext::kWidth, GlTestContext::kHeight);
+    glViewport(0, 0, testing_support::GlWindow::kWidth, testing_support::GlWindow::kHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, GlTestContext::kWidth, 0, GlTestContext::kHeight, -1, 1);
+    glOrtho(0, testing_support::GlWindow::kWidth, 0, testing_support::GlWindow::kHeight, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClearColor(0, 0, 0, 0);

@@ -4,14 +4,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ScriptedDisplayModes.h"
 #include "shell/qualification/DisplayModeSelection.h"
-#include "tests/gfx/ScriptedDisplayModes.h"
-#include "tests/gfx/TestWindow.h"
+#include "tests/support/GlView.h"
 
 namespace {
 
 using gfxtest::ScriptedDisplayModes;
-using gfxtest::TestWindow;
+using testing_support::TestWindow;
 
 const std::vector<DisplayMode> kModes = {
     {640, 480, 32, 60},  {1024, 768, 32, 60}, {1024, 768, 16, 60}, {1024, 768, 16, 85},
@@ -70,7 +70,7 @@ TEST(FindDisplayModeById, TheIdPicksAmongModesThatReadTheSame) {
 
 class SetDisplayModeTest : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(gfxtest::HaveDisplay()) << "these tests need X"; }
+    void SetUp() override { ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X"; }
 
     std::string Set(const DisplayMode& requested) {
         return SetDisplayMode(requested, driver, window, [this] {

@@ -4,15 +4,14 @@
 #include <vector>
 
 #include "gfx/GLV.h"
-#include "x11/GlContext.h"
 #include "gfx/PixelFormat.h"
-#include "tests/gfx/GlTestHelpers.h"
-#include "tests/gfx/TestWindow.h"
+#include "tests/support/GlView.h"
+#include "x11/GlContext.h"
 #include "x11/GlxView.h"
 
 namespace {
 
-using namespace gfxtest;
+using namespace testing_support;
 using platform::FrameBufferTraits;
 
 // A double-buffered window configuration on the 24-bit screen visual with the given buffers.

@@ -6,12 +6,12 @@
 #include "gfx/GLV.h"
 #include "x11/GlxView.h"
 #include "gfx/GlDiagnostics.h"
-#include "tests/gfx/TestWindow.h"
+#include "tests/support/GlView.h"
 
 namespace {
 
 TEST(GlDiagnostics, AnErrorIsPrintedOnceWithItsCodeAndCleared) {
-    gfxtest::TestWindow window(64, 64);
+    testing_support::TestWindow window(64, 64);
     GLV view(window, platform::MakeGlxContext(window, 1));
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 

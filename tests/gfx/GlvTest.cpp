@@ -16,12 +16,11 @@
 #include "x11/GlxView.h"
 #include "x11/XDisplay.h"
 #include "system/ErrorWithCause.h"
-#include "tests/gfx/GlTestHelpers.h"
-#include "tests/gfx/TestWindow.h"
+#include "tests/support/GlView.h"
 
 namespace {
 
-using namespace gfxtest;
+using namespace testing_support;
 
 struct PixelFormatCase {
     int flags;
@@ -111,7 +110,7 @@ std::array<double, 4> Transform(const std::array<GLdouble, 16>& m, std::array<do
 
 class GlvOnWindow : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(gfxtest::HaveDisplay()) << "these tests need X"; }
+    void SetUp() override { ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X"; }
 };
 
 TEST_F(GlvOnWindow, ProjectionAndViewportFollowTheClientSizeAndKeepTheCamera) {

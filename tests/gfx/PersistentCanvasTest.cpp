@@ -10,13 +10,12 @@
 #include <string>
 
 #include "gfx/GLV.h"
+#include "tests/support/GlView.h"
 #include "x11/GlxView.h"
-#include "tests/gfx/GlTestHelpers.h"
-#include "tests/gfx/TestWindow.h"
 
 namespace {
 
-using namespace gfxtest;
+using namespace testing_support;
 using platform::BackBufferKeeping;
 using platform::FrameKeeping;
 

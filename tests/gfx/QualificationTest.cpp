@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedDisplayModes.h"
 #include "fltk/Application.h"
 #include "shell/qualification/InitGraphics.h"
 #include "shell/qualification/Qualification.h"
 #include "shell/qualification/StatusScreen.h"
-#include "tests/gfx/ScriptedDisplayModes.h"
-#include "tests/gfx/TestWindow.h"
+#include "tests/support/GlView.h"
 #include "x11/GlxView.h"
 
 namespace {
 
 using gfxtest::ScriptedDisplayModes;
-using gfxtest::TestWindow;
+using testing_support::TestWindow;
 
 // A cycle counter running at `mhz` with real time, and a sleep that moves it on to its deadline
 // without waiting: the clock measurement reads exactly `mhz`, the benchmark is timed for real.
@@ -119,7 +119,7 @@ GLint Limit(GLenum name) {
 
 class Qualification : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(gfxtest::HaveDisplay()) << "these tests need X"; }
+    void SetUp() override { ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X"; }
 
     // Runs the qualification after a first status line, as InitGraphics does.
     bool Run(const HardwareRequirements& requirements, const MachineProbes& probes) {

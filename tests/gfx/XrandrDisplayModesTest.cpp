@@ -5,14 +5,14 @@
 
 #include "x11/DisplayModes.h"
 #include "x11/XDisplay.h"
-#include "tests/gfx/TestWindow.h"
+#include "tests/support/GlView.h"
 
 namespace {
 
 // Any server: the mode the screen runs in is listed, at the root window's size and with the
 // bits per pixel of its pixmaps. Real switches are tested on the Xorg dummy server.
 TEST(XrandrDisplayModes, ListsTheModeTheScreenRunsIn) {
-    ASSERT_TRUE(gfxtest::HaveDisplay()) << "this test needs X";
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "this test needs X";
     Display* display = platform::XDisplay();
     const int screen = DefaultScreen(display);
     auto driver = platform::OpenXrandrDisplayModes();

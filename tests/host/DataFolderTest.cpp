@@ -4,8 +4,9 @@
 
 #include <sys/stat.h>
 
-#include "Process.h"
 #include "shell/DataFolder.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
 
 using testing_support::TempFolder;
 

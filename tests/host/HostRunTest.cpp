@@ -11,8 +11,9 @@
 #include <thread>
 
 #include "HostTestSupport.h"
-#include "PrivateXServer.h"
-#include "ThemeIcon.h"
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ThemeIcon.h"
 
 using namespace host_test;
 using testing_support::PrivateXServer;

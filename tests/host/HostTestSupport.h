@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Process.h"
-#include "XClient.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XClient.h"
 
 namespace host_test {
 

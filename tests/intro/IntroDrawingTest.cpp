@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "gfx/FramePixels.h"
+#include "tests/support/GlView.h"
+#include "tests/support/IntroData.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using intro_test::GlWindow;
+using testing_support::GlWindow;
 
 struct Corner {
     std::array<float, 3> position;  // object space
@@ -170,7 +172,7 @@ std::vector<LayerCase> Layers() {
 }
 
 TEST(IntroDrawing, EachLayerSendsItsCornersWithTheirColoursAndTextureCoordinates) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
     GlWindow gl;
     for (const LayerCase& layer : Layers()) {
         SCOPED_TRACE(layer.name);
@@ -227,7 +229,7 @@ class CornerCodedSecondUnit {
 // coordinates at each corner (at p = 0.5, where they are whole numbers) decide the colour near
 // that corner.
 TEST(IntroDrawing, TheStreaksSecondUnitSpansTheSmokeFromItsNearEdgeToItsFarEdge) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
     GlWindow gl;
     const CornerCodedSecondUnit coded;
     glDisable(GL_DEPTH_TEST);

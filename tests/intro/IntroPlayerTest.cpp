@@ -8,20 +8,22 @@
 #include <memory>
 #include <stdexcept>
 
-#include "TestSupport.h"
 #include "gfx/FramePixels.h"
 #include "intro/IntroPlayer.h"
+#include "tests/support/GlView.h"
+#include "tests/support/IntroData.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using intro_test::CurrentTempFolder;
-using intro_test::GlStateSnapshot;
-using intro_test::GlWindow;
+using testing_support::CurrentTempFolder;
+using testing_support::GlStateSnapshot;
+using testing_support::GlWindow;
 
 class IntroPlayerTest : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(GlWindow::DisplayReady());
+        ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
         gl_ = std::make_unique<GlWindow>();
     }
 
@@ -106,8 +108,8 @@ double MeanBrightness(float left, float right, float bottom, float top) {
 }
 
 TEST_F(IntroPlayerTest, PlaysToTheFirstFrameAboveTenAndEndsWithoutPresenting) {
-    intro_test::WriteLogoDat(intro_test::kAllIntroImages);
-    intro_test::SetDistinctState();
+    testing_support::WriteLogoDat(testing_support::kAllIntroImages);
+    testing_support::SetDistinctState();
     const GlStateSnapshot before = GlStateSnapshot::Take();
     ASSERT_EQ(before.activeTexture, GL_TEXTURE0_ARB);
 
@@ -152,7 +154,7 @@ TEST_F(IntroPlayerTest, PlaysToTheFirstFrameAboveTenAndEndsWithoutPresenting) {
 }
 
 TEST_F(IntroPlayerTest, FramesLeaveBothUnitsUntexturedAndUncoverTheLogoUpToTheEdge) {
-    intro_test::WriteLogoDat(intro_test::kAllIntroImages);
+    testing_support::WriteLogoDat(testing_support::kAllIntroImages);
     IntroPlayer player(SteppedClock());
     player.Init(gl_->view);
 
@@ -193,7 +195,7 @@ TEST_F(IntroPlayerTest, FramesLeaveBothUnitsUntexturedAndUncoverTheLogoUpToTheEd
 }
 
 TEST_F(IntroPlayerTest, MissingLogoDatFailsAndLeavesTheStateAsBefore) {
-    intro_test::SetDistinctState();
+    testing_support::SetDistinctState();
     const GlStateSnapshot before = GlStateSnapshot::Take();
     IntroPlayer player(SteppedClock());
     const std::string error = InitError(player);
@@ -204,16 +206,16 @@ TEST_F(IntroPlayerTest, MissingLogoDatFailsAndLeavesTheStateAsBefore) {
 }
 
 TEST_F(IntroPlayerTest, LogoDatLackingAnImageNamesItAndLeavesTheStateAsBefore) {
-    for (const std::string& missing : intro_test::kAllIntroImages) {
+    for (const std::string& missing : testing_support::kAllIntroImages) {
         SCOPED_TRACE(missing);
         std::vector<std::string> images;
-        for (const std::string& name : intro_test::kAllIntroImages) {
+        for (const std::string& name : testing_support::kAllIntroImages) {
             if (name != missing) {
                 images.push_back(name);
             }
         }
-        intro_test::WriteLogoDat(images);
-        intro_test::SetDistinctState();
+        testing_support::WriteLogoDat(images);
+        testing_support::SetDistinctState();
         const GlStateSnapshot before = GlStateSnapshot::Take();
 
         IntroPlayer player(SteppedClock());

@@ -10,14 +10,15 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/platform/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using testing_support::Exists;
 using testing_support::ReadWholeFile;
 using testing_support::ScopedEnv;
-using testing_support::TestFolder;
+using testing_support::TempFolder;
 using testing_support::WriteWholeFile;
 
 // A descriptor number that no shell uses for itself.
@@ -33,7 +34,7 @@ bool WaitForFile(const std::string& path) {
 }
 
 TEST(OpenUrlTest, AddressReachesTheOpenerAsOneArgumentAndNoShellRunsIt) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string record = folder.path() + "/arguments";
     const std::string pwned = folder.path() + "/pwned";
     // The fake opener writes its argument count, each argument in brackets and its open
@@ -79,7 +80,7 @@ TEST(OpenUrlTest, AddressReachesTheOpenerAsOneArgumentAndNoShellRunsIt) {
 }
 
 TEST(OpenUrlTest, MissingOpenerIsIgnored) {
-    TestFolder folder;
+    TempFolder folder;
     ScopedEnv emptyPath("PATH", folder.path());
     platform::OpenUrl("https://quindle.example.org/");
     errno = 0;

@@ -9,14 +9,15 @@
 #include <functional>
 
 #include "system/ErrorWithCause.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using platform::FollowFileLinks;
 using platform::ReadRegularFile;
 using ::testing::HasSubstr;
-using testing_support::TestFolder;
+using testing_support::TempFolder;
 using testing_support::WriteWholeFile;
 
 struct Refusal {
@@ -41,7 +42,7 @@ const Refusal kRefusals[] = {
 
 TEST(RegularFile, EverythingButARegularFileIsRefusedWithItsReason) {
     for (const Refusal& c : kRefusals) {
-        TestFolder folder;
+        TempFolder folder;
         const std::string path = c.make(folder.path());
         try {
             ReadRegularFile(path, 4);
@@ -54,7 +55,7 @@ TEST(RegularFile, EverythingButARegularFileIsRefusedWithItsReason) {
 }
 
 TEST(RegularFile, ARegularFileIsReadWhole) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string text(70000, 'q');
     WriteWholeFile(folder.path() + "/x", text);
     const std::vector<uint8_t> bytes = ReadRegularFile(folder.path() + "/x", text.size());
@@ -64,7 +65,7 @@ TEST(RegularFile, ARegularFileIsReadWhole) {
 }
 
 TEST(RegularFile, LinksInTheLastPartAreFollowedToTheirTarget) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string f = folder.path();
     mkdir((f + "/a").c_str(), 0755);
     mkdir((f + "/b").c_str(), 0755);

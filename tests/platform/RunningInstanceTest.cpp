@@ -12,14 +12,15 @@
 #include <string>
 
 #include "system/RunningInstance.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using platform::RunningInstance;
 using platform::StopOutcome;
 using testing_support::ScopedEnv;
-using testing_support::TestFolder;
+using testing_support::TempFolder;
 
 constexpr char kName[] = "saver@wayland-1";
 
@@ -27,7 +28,7 @@ class RunningInstanceTest : public testing::Test {
   protected:
     std::string RecordPath() const { return runtime_.path() + "/" + kName + ".pid"; }
 
-    TestFolder runtime_;
+    TempFolder runtime_;
     ScopedEnv env_{"XDG_RUNTIME_DIR", runtime_.path()};
 };
 
@@ -281,7 +282,7 @@ TEST_F(RunningInstanceTest, ARecordThatIsNoRegularFileIsReportedAndLeftAlone) {
     };
     for (const BadRecord& c : cases) {
         SCOPED_TRACE(c.what);
-        TestFolder other;
+        TempFolder other;
         ASSERT_TRUE(c.make(RecordPath(), other.path()));
         struct stat before {};
         ASSERT_EQ(lstat(RecordPath().c_str(), &before), 0);

@@ -15,14 +15,15 @@
 #include "x11/ModeRecord.h"
 #include "system/InstanceLock.h"
 #include "system/RuntimeFolder.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using platform::InstanceLock;
 using ::testing::HasSubstr;
 using testing_support::ScopedEnv;
-using testing_support::TestFolder;
+using testing_support::TempFolder;
 
 constexpr uid_t kNobody = 65534;
 
@@ -61,7 +62,7 @@ TEST(RuntimeFolder, OnlyAFolderOfOurOwnThatOthersCannotWriteIsPrivate) {
         GTEST_SKIP() << "handing a folder to another user needs root";
     }
     for (const FolderCase& c : kFolders) {
-        TestFolder base;
+        TempFolder base;
         const std::string folder = base.path() + "/run";
         mkdir(folder.c_str(), 0700);
         chmod(folder.c_str(), c.mode);
@@ -79,7 +80,7 @@ TEST(RuntimeFolder, OnlyAFolderOfOurOwnThatOthersCannotWriteIsPrivate) {
 // Someone else's folder with a lock held in it must not keep our run from starting: the lock
 // fails, which lets start-up go on, instead of counting as another instance.
 TEST(InstanceLock, APlantedFolderFailsTheLockInsteadOfEndingTheRun) {
-    TestFolder planted;
+    TempFolder planted;
     chmod(planted.path().c_str(), 0777);
     ScopedEnv runtime("XDG_RUNTIME_DIR", planted.path());
     ScopedEnv display("DISPLAY", ":5");
@@ -100,7 +101,7 @@ std::unique_ptr<InstanceLock> LockOnDisplay(const char* display) {
 }
 
 TEST(InstanceLock, EachDisplayHasItsOwnLock) {
-    TestFolder runtime;
+    TempFolder runtime;
     ScopedEnv folder("XDG_RUNTIME_DIR", runtime.path());
     auto first = LockOnDisplay(":1");
     ASSERT_EQ(first->outcome(), InstanceLock::Outcome::Acquired);
@@ -170,7 +171,7 @@ TEST(ModeRecord, RoundTripsAndRefusesDamagedText) {
     const std::string text = platform::FormatModeRecord(record);
     ASSERT_TRUE(platform::ParseModeRecord(text) == record);
 
-    TestFolder folder;
+    TempFolder folder;
     const std::string path = folder.path() + "/mode.record";
     std::string why;
     ASSERT_TRUE(platform::WriteModeRecord(path, record, why)) << why;

@@ -10,7 +10,8 @@
 
 #include "settings/SettingsFolder.h"
 #include "system/ErrorWithCause.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -20,11 +21,12 @@ using platform::StoredValue;
 using platform::ValueType;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using testing_support::ErrorOf;
 using testing_support::Exists;
 using testing_support::ReadWholeFile;
 using testing_support::RunAsOrdinaryUser;
 using testing_support::ScopedEnv;
-using testing_support::TestFolder;
+using testing_support::TempFolder;
 using testing_support::WriteWholeFile;
 
 const char kKey[] = "SOFTWARE\\morvanta\\Ondrelle";
@@ -33,17 +35,6 @@ const char kKey[] = "SOFTWARE\\morvanta\\Ondrelle";
 template <size_t N>
 std::string Bytes(const char (&literal)[N]) {
     return std::string(literal, N - 1);
-}
-
-// The message of what `action` throws, or "" when it throws nothing.
-template <typename Action>
-std::string ErrorOf(Action action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
 }
 
 // The message and the cause of what `action` throws, as "message / cause".
@@ -88,7 +79,7 @@ class SettingsStoreTest : public ::testing::Test {
         WriteWholeFile(KeyFile(), "quindle-settings 1\n" + valueLines);
     }
 
-    TestFolder folder_;
+    TempFolder folder_;
     ScopedEnv settingsDir_{"QUINDLE_SETTINGS_DIR", folder_.path()};
     SettingsStore store_;
 };
@@ -446,7 +437,7 @@ TEST_F(SettingsStoreTest, AFifoInPlaceOfTheKeyFileCountsAsAnUnreadableKey) {
 }
 
 TEST(SettingsFolder, ARelativeFolderCountsFromTheFolderTheProgramStartedIn) {
-    TestFolder start;
+    TempFolder start;
     char* before = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(start.path().c_str()), 0);
     for (auto [given, anchored] :

@@ -3,18 +3,19 @@
 
 #include <algorithm>
 
-#include "TestSupport.h"
 #include "saver/ondrelle/Ondrelle.h"
 #include "saver/ondrelle/QuadCloud.h"
 #include "saver/ondrelle/Saver.h"
+#include "tests/support/GlView.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using saver_test::CurrentTempFolder;
-using saver_test::GlWindow;
-using saver_test::ReadBackBuffer;
-using saver_test::ShareAtLeast;
-using saver_test::SumOfChannels;
+using testing_support::CurrentTempFolder;
+using testing_support::GlWindow;
+using testing_support::ReadBackBuffer;
+using testing_support::ShareAtLeast;
+using testing_support::SumOfChannels;
 
 // Mid-grey colour and a near depth: an effect frame that clears wipes both out.
 void MarkBuffers() {
@@ -45,7 +46,7 @@ double ShareColoured(const std::vector<uint8_t>& pixels) {
 }
 
 TEST(FirstFramesTest, OnlyTheFirstTwoFramesClearAndLaterFramesLeaveTrails) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
     CurrentTempFolder folder;  // holds no data file
     GlWindow gl;
     GLint depthBits = 0;

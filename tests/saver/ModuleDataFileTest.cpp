@@ -4,15 +4,16 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "TestSupport.h"
 #include "saver/ondrelle/ModuleDataFile.h"
 #include "saver/ondrelle/Ondrelle.h"
+#include "tests/support/GlView.h"
+#include "tests/support/TempFolder.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"
 
 namespace {
 
-using saver_test::CurrentTempFolder;
+using testing_support::CurrentTempFolder;
 
 std::string MessageOf(const std::function<void()>& action) {
     try {

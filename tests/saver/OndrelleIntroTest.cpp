@@ -3,19 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "saver/ondrelle/Ondrelle.h"
-#include "tests/intro/TestSupport.h"
+#include "tests/support/GlView.h"
+#include "tests/support/IntroData.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using intro_test::CurrentTempFolder;
-using intro_test::GlStateSnapshot;
-using intro_test::GlWindow;
+using testing_support::CurrentTempFolder;
+using testing_support::GlStateSnapshot;
+using testing_support::GlWindow;
 
 TEST(OndrelleIntroTest, PlaysOnceWithTheInjectedClockAndEndsForGood) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
     CurrentTempFolder folder;
     GlWindow gl;
-    intro_test::WriteLogoDat(intro_test::kAllIntroImages);
+    testing_support::WriteLogoDat(testing_support::kAllIntroImages);
     const GlStateSnapshot before = GlStateSnapshot::Take();
 
     uint32_t now = 70000;

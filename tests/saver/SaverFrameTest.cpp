@@ -7,15 +7,16 @@
 #include <memory>
 #include <vector>
 
-#include "TestSupport.h"
 #include "saver/ondrelle/Ondrelle.h"
 #include "saver/ondrelle/QuadCloud.h"
 #include "saver/ondrelle/Saver.h"
+#include "tests/support/GlView.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using saver_test::CurrentTempFolder;
-using saver_test::GlWindow;
+using testing_support::CurrentTempFolder;
+using testing_support::GlWindow;
 
 // One vertex as GL's feedback reports it: window position and the clamped colour.
 struct FedVertex {
@@ -102,7 +103,7 @@ float Clamped(float value) {
 class SaverFrameTest : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(GlWindow::DisplayReady());
+        ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
         gl_ = std::make_unique<GlWindow>();
         Ondrelle().AfterIntro();
     }

@@ -27,12 +27,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "PrivateXServer.h"
-#include "Process.h"
-#include "XClient.h"
 #include "system/InstanceLock.h"
 #include "system/RuntimeFolder.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XClient.h"
 
 using namespace std::chrono_literals;
 using testing_support::PrivateXServer;
@@ -47,7 +48,6 @@ namespace {
 
 const std::string kSaver = std::string(QUINDLE_BIN_DIR) + "/ondrelle";
 const std::string kLogo = std::string(QUINDLE_DATA_DIR) + "/logo.dat";
-constexpr uid_t kNobody = 65534;
 
 enum class Damage {
     Intact,
@@ -247,15 +247,6 @@ class PlantedLockFolder {
     int fd_ = -1;
 };
 
-void HandToNobody(const std::string& folder) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(
-             folder, std::filesystem::directory_options::skip_permission_denied)) {
-        ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
-    }
-    ASSERT_EQ(lchown(folder.c_str(), kNobody, kNobody), 0);
-    chmod(folder.c_str(), 0755);
-}
-
 // The saver's command line wrapped so that it runs in `folder` with core dumps allowed, so that
 // a crash would leave a core file there; as "nobody" when the case needs it.
 std::vector<std::string> CommandLine(const std::string& folder,
@@ -361,7 +352,8 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
     PrepareFolder(folder.path(), c.damage);
     const bool asNobody = RunsAsNobody(c.damage);
     if (asNobody) {
-        HandToNobody(folder.path());
+        ASSERT_EQ(testing_support::HandToNobody(folder.path()), "");
+        chmod(folder.path().c_str(), 0755);
     }
 
     std::map<std::string, std::string> env{

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <thread>
 
-#include "Process.h"
-#include "XClient.h"
+#include "tests/support/Process.h"
+#include "tests/support/SaverProgramTest.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XClient.h"
 
 using namespace std::chrono_literals;
 using testing_support::Process;
@@ -17,8 +19,6 @@ using testing_support::TempFolder;
 using testing_support::XClient;
 
 namespace {
-
-const std::string kSaver = std::string(QUINDLE_BIN_DIR) + "/ondrelle";
 
 // Counts pixels of one status line (16 pixels from y = 16 x line) between two x positions whose
 // colour leans the way the pass colour (light blue) or the fail colour (light orange) does.
@@ -55,22 +55,14 @@ LineColours ColoursOfLine(XClient& x, Window window, int line, int fromX, int to
     return counts;
 }
 
-class FailedQualification : public ::testing::Test {
+class FailedQualification : public testing_support::SaverProgramTest {
   protected:
-    TempFolder runtime;
-    TempFolder settings;
-    XClient x;
     std::unique_ptr<Process> run;
     Window window = 0;
 
     // A driver without the multitexture extension fails the qualification.
     void SetUp() override {
-        run = std::make_unique<Process>(std::vector<std::string>{kSaver, "/s"},
-                                        std::map<std::string, std::string>{
-                                            {"XDG_RUNTIME_DIR", runtime.path()},
-                                            {"QUINDLE_SETTINGS_DIR", settings.path()},
-                                            {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"},
-                                            {"MESA_EXTENSION_OVERRIDE", "-GL_ARB_multitexture"}});
+        run = Start({"/s"}, {{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_multitexture"}});
         window = x.WaitForFullScreenWindow(20s);
         ASSERT_NE(window, 0u) << run->StandardError();
         // The report appears once the one-second clock measurement and the checks are done.

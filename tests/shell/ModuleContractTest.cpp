@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "GlViewWindow.h"
 #include "TestModule.h"
 #include "fltk/Application.h"
 #include "saver/ondrelle/Ondrelle.h"
@@ -15,7 +14,9 @@
 #include "shell/ModuleTurns.h"
 #include "shell/window/Settings.h"
 #include "shell/window/SettingsDialog.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/GlView.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -23,10 +24,10 @@ using Calls = std::vector<std::string>;
 using shell_test::TestModule;
 using testing_support::GlWindow;
 using testing_support::ScopedEnv;
-using testing_support::TestFolder;
+using testing_support::TempFolder;
 
 TEST(ModuleTurns, TheFrameLoopRunsTheModulesIntroThenItsEffectInTheGivenView) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
     GlWindow gl;
     Calls calls;
     TestModule module;
@@ -45,7 +46,7 @@ TEST(ModuleTurns, TheFrameLoopRunsTheModulesIntroThenItsEffectInTheGivenView) {
 
 class ModuleSettingsTest : public ::testing::Test {
   protected:
-    TestFolder folder_;
+    TempFolder folder_;
     ScopedEnv settingsDir_{"QUINDLE_SETTINGS_DIR", folder_.path()};
     platform::SettingsStore store_{folder_.path()};
     TestModule module_;
@@ -74,8 +75,8 @@ TEST_F(ModuleSettingsTest, KeyDefaultsAndCustomisationAreTheModules) {
 }
 
 TEST(ModuleSettingsWindow, TheModulesOptionsAndSoundDecideTheBoxesAndTheHeight) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
-    TestFolder folder;
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
+    TempFolder folder;
     ScopedEnv settingsDir("QUINDLE_SETTINGS_DIR", folder.path());
     struct Case {
         SaverModule* module;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "GlViewWindow.h"
+#include "tests/support/GlView.h"
 #include "TestModule.h"
 #include "shell/ModuleRun.h"
 #include "system/ErrorWithCause.h"
@@ -51,7 +51,7 @@ class ModuleRunTest : public testing::Test {
 };
 
 TEST_F(ModuleRunTest, ADriverThatFallsShortStopsTheRunBeforeTheEffect) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
+    ASSERT_TRUE(testing_support::HaveDisplay());
     platform::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
     TestModule module;
     ModuleRun::FrontEnd frontEnd;
@@ -70,7 +70,7 @@ TEST_F(ModuleRunTest, ADriverThatFallsShortStopsTheRunBeforeTheEffect) {
 }
 
 TEST_F(ModuleRunTest, TheEffectGetsTheViewTheScreenshotAndTheScore) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
+    ASSERT_TRUE(testing_support::HaveDisplay());
     platform::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
     TestModule module;
     ModuleRun::FrontEnd frontEnd;
@@ -89,7 +89,7 @@ TEST_F(ModuleRunTest, TheEffectGetsTheViewTheScreenshotAndTheScore) {
 // An intro that cannot start costs one line, where the front end asks for one, and the effect
 // follows; without such a front end the failure goes on to it.
 TEST_F(ModuleRunTest, AFailedIntroIsOneLineAndTheEffectFollows) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
+    ASSERT_TRUE(testing_support::HaveDisplay());
     struct Module : TestModule {
         void InitIntro(GLV& view) override {
             TestModule::InitIntro(view);
@@ -128,7 +128,7 @@ TEST_F(ModuleRunTest, AFailedIntroIsOneLineAndTheEffectFollows) {
 // The effect goes while its view lives, the view before the display mode it was made for, and
 // the screenshot the effect borrowed last; only a saver run puts a display mode back.
 TEST_F(ModuleRunTest, ReleasesTheEffectThenTheViewThenTheDisplayModeThenTheScreenshot) {
-    ASSERT_TRUE(GlWindow::DisplayReady());
+    ASSERT_TRUE(testing_support::HaveDisplay());
     struct Module : TestModule {
         const ShellState* state = nullptr;
         void DestroySaver() override {

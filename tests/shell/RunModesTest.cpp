@@ -9,10 +9,12 @@
 #include <regex>
 #include <thread>
 
-#include "Process.h"
-#include "ThemeIcon.h"
-#include "XClient.h"
 #include "assets/pictures/EmbeddedPictures.h"
+#include "tests/support/Process.h"
+#include "tests/support/SaverProgramTest.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ThemeIcon.h"
+#include "tests/support/XClient.h"
 
 using namespace std::chrono_literals;
 using testing_support::IconDifferenceFromTheme;
@@ -22,27 +24,8 @@ using testing_support::XClient;
 
 namespace {
 
-const std::string kSaver = std::string(QUINDLE_BIN_DIR) + "/ondrelle";
-
-// Every run gets its own lock folder and settings folder, and message boxes that close by
-// themselves, so runs never wait for a person.
-class RunModes : public ::testing::Test {
+class RunModes : public testing_support::SaverProgramTest {
   protected:
-    TempFolder runtime;
-    TempFolder settings;
-    XClient x;
-
-    std::map<std::string, std::string> Environment() const {
-        return {{"XDG_RUNTIME_DIR", runtime.path()},
-                {"QUINDLE_SETTINGS_DIR", settings.path()},
-                {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"}};
-    }
-
-    std::unique_ptr<Process> Start(std::vector<std::string> args) {
-        args.insert(args.begin(), kSaver);
-        return std::make_unique<Process>(args, Environment());
-    }
-
     void Pause(std::chrono::milliseconds time = 100ms) { std::this_thread::sleep_for(time); }
 };
 
@@ -73,9 +56,9 @@ TEST_F(RunModes, HelpAndVersionAreAnsweredAndNothingElseBesidesTheSwitches) {
         {"-version", ""},
     };
     for (const InfoCase& c : cases) {
-        const std::string output =
-            testing_support::ReadCommand("XDG_RUNTIME_DIR='" + runtime.path() + "' '" + kSaver +
-                                         "' '" + c.argument + "' 2>&1; echo \"status $?\"");
+        const std::string output = testing_support::ReadCommand(
+            "XDG_RUNTIME_DIR='" + runtime.path() + "' '" + SaverPath() + "' '" + c.argument +
+            "' 2>&1; echo \"status $?\"");
         EXPECT_TRUE(std::regex_match(output, std::regex(c.output + "status 0\n")))
             << c.argument << ": " << output;
     }
@@ -84,7 +67,7 @@ TEST_F(RunModes, HelpAndVersionAreAnsweredAndNothingElseBesidesTheSwitches) {
 TEST_F(RunModes, NoDisplayIsOneClearLineAndExitZero) {
     auto env = Environment();
     env["DISPLAY"] = "";
-    Process run({kSaver, "/c"}, env);
+    Process run({SaverPath(), "/c"}, env);
     ASSERT_EQ(run.WaitForExit(10s), 0);
     std::string error = run.StandardError();
     EXPECT_NE(error.find("X display"), std::string::npos) << error;
@@ -197,14 +180,14 @@ TEST_F(RunModes, APreviewIntoAGoneWindowEndsWithoutABoxAndTheNextPreviewPaints) 
     XSync(x.display(), False);
     auto env = Environment();
     env.erase("QUINDLE_MESSAGE_TIMEOUT_MS");  // a box would stay up
-    Process gone({kSaver, "/p", std::to_string(dead)}, env);
+    Process gone({SaverPath(), "/p", std::to_string(dead)}, env);
     EXPECT_EQ(gone.WaitForExit(10s), 0) << "the run waits";
     EXPECT_NE(gone.StandardError().find("does not exist"), std::string::npos)
         << gone.StandardError();
 
     const unsigned long background = 0x204060;
     Window host = x.CreateWindow(200, 150, background);
-    Process live({kSaver, "/p", std::to_string(host)}, env);
+    Process live({SaverPath(), "/p", std::to_string(host)}, env);
     const uint8_t* corner = PreviewLogoPicture().Pixel(0, 0);
     const unsigned long logo = (unsigned long)(corner[0]) << 16 | corner[1] << 8 | corner[2];
     for (int i = 0; i < 100 && x.PixelAt(host, 5, 20) != logo; ++i) {

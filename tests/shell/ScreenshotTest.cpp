@@ -9,15 +9,16 @@
 #include <thread>
 #include <utility>
 
-#include "Process.h"
+#include "tests/support/Process.h"
 
-#include "GlViewWindow.h"
 #include "TestModule.h"
 #include "fltk/Application.h"
 #include "x11/XDisplay.h"
 #include "shell/window/MainWindow.h"
 #include "shell/window/Screenshot.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/GlView.h"
+#include "tests/support/TempFolder.h"
 
 // Last: Xlib's macros would clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -105,8 +106,8 @@ void RunSaverToItsEnd(shell_test::TestModule& module,
 }
 
 TEST(Screenshot, SaverModeHandsTheDesktopOnlyToAModuleThatWantsIt) {
-    ASSERT_TRUE(testing_support::GlWindow::DisplayReady());
-    testing_support::TestFolder folder;
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
+    testing_support::TempFolder folder;
     testing_support::ScopedEnv settingsDir("QUINDLE_SETTINGS_DIR", folder.path());
     const PlainDesktop desktop(0x3366cc);
 
@@ -198,8 +199,8 @@ class PatternedDesktop {
 // block lands where the stretch puts it, whatever the screen's size. Run on the suite's server
 // and, by the test below, on one of 800 x 600.
 TEST(Screenshot, APatternedDesktopArrivesStretchedOverTheUpperPart) {
-    ASSERT_TRUE(testing_support::GlWindow::DisplayReady());
-    testing_support::TestFolder folder;
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
+    testing_support::TempFolder folder;
     testing_support::ScopedEnv settingsDir("QUINDLE_SETTINGS_DIR", folder.path());
     const PatternedDesktop desktop;
     shell_test::TestModule module;
@@ -279,12 +280,12 @@ TEST(Screenshot, APatternedDesktopOf800By600ArrivesStretchedToo) {
 // On a screen whose pixels are colour-map entries there is no picture to take: the module gets
 // none. Only meaningful on such a screen, which the test below provides.
 TEST(Screenshot, AScreenThatCannotBeReadLeavesTheModuleWithoutAPicture) {
-    ASSERT_TRUE(testing_support::GlWindow::DisplayReady());
+    ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
     Display* display = platform::XDisplay();
     if (DefaultVisual(display, DefaultScreen(display))->c_class == TrueColor) {
         GTEST_SKIP() << "this screen can be read; the test below runs this one on one that cannot";
     }
-    testing_support::TestFolder folder;
+    testing_support::TempFolder folder;
     testing_support::ScopedEnv settingsDir("QUINDLE_SETTINGS_DIR", folder.path());
     testing_support::ScopedEnv noWaiting("QUINDLE_MESSAGE_TIMEOUT_MS", std::string("100"));
     shell_test::TestModule module;

@@ -13,7 +13,8 @@
 #include <random>
 
 #include "saver/ondrelle/Ondrelle.h"
-#include "tests/platform/TestFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 // Comparison and printing of the control values, for the checks below.
 static bool operator==(const SettingsValues& a, const SettingsValues& b) {
@@ -30,26 +31,17 @@ namespace {
 
 using platform::SettingsStore;
 using ::testing::StartsWith;
+using testing_support::ErrorOf;
 using testing_support::ReadWholeFile;
 using testing_support::RunAsOrdinaryUser;
 using testing_support::ScopedEnv;
-using testing_support::TestFolder;
+using testing_support::TempFolder;
 using testing_support::WriteWholeFile;
 
 constexpr int kItems = 12;  // "desktop resolution" and eleven display modes
 
 // The module whose settings these are.
 Ondrelle ondrelle;
-
-template <typename Action>
-std::string ErrorOf(Action action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
-}
 
 class SettingsTest : public ::testing::Test {
   protected:
@@ -76,7 +68,7 @@ class SettingsTest : public ::testing::Test {
         return reader.ReadString(name);
     }
 
-    TestFolder folder_;
+    TempFolder folder_;
     ScopedEnv settingsDir_{"QUINDLE_SETTINGS_DIR", folder_.path()};
     SettingsStore store_;
 };

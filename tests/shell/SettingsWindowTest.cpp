@@ -8,11 +8,13 @@
 #include <fstream>
 #include <thread>
 
-#include "Process.h"
-#include "XClient.h"
 #include "saver/ondrelle/Ondrelle.h"
 #include "settings/SettingsStore.h"
 #include "shell/window/Settings.h"
+#include "tests/support/Process.h"
+#include "tests/support/SaverProgramTest.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XClient.h"
 
 using namespace std::chrono_literals;
 using testing_support::Process;
@@ -21,26 +23,16 @@ using testing_support::XClient;
 
 namespace {
 
-const std::string kSaver = std::string(QUINDLE_BIN_DIR) + "/ondrelle";
 const char* kCaption = "Ondrelle Screensaver Settings";
 
-class SettingsWindow : public ::testing::Test {
+// The link opens through a stand-in for xdg-open in `fakeBin`.
+class SettingsWindow : public testing_support::SaverProgramTest {
   protected:
-    TempFolder runtime;
-    TempFolder settings;
     TempFolder fakeBin;
-    XClient x;
-
-    std::map<std::string, std::string> Environment() const {
-        return {{"XDG_RUNTIME_DIR", runtime.path()},
-                {"QUINDLE_SETTINGS_DIR", settings.path()},
-                {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"},
-                {"PATH", fakeBin.path() + ":/usr/bin:/bin"}};
-    }
 
     // Starts /c and waits for its window.
     Window Open(std::unique_ptr<Process>& run) {
-        run = std::make_unique<Process>(std::vector<std::string>{kSaver, "/c"}, Environment());
+        run = Start({"/c"}, {{"PATH", fakeBin.path() + ":/usr/bin:/bin"}});
         Window window = x.WaitForWindow(kCaption, 10s);
         EXPECT_NE(window, 0u) << run->StandardError();
         std::this_thread::sleep_for(300ms);

@@ -10,8 +10,9 @@
 #include <cmath>
 #include <thread>
 
-#include "Process.h"
-#include "XClient.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XClient.h"
 
 using namespace std::chrono_literals;
 using testing_support::Process;

@@ -95,20 +95,6 @@ std::string Process::StandardError() const {
     return text.str();
 }
 
-TempFolder::TempFolder() {
-    char folder[] = "/tmp/quindle-test-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    path_ = folder;
-}
-
-TempFolder::~TempFolder() {
-    std::string command = "rm -rf '" + path_ + "'";
-    int ignored = system(command.c_str());
-    (void)ignored;
-}
-
 std::string ReadCommand(const std::string& command) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");

@@ -32,17 +32,6 @@ class Process {
     std::string errorFile_;
 };
 
-// A fresh temporary folder, removed with everything in it at the end.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 // Runs a command line through /bin/sh and returns its standard output (test set-up only).
 std::string ReadCommand(const std::string& command);
 

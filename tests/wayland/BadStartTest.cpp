@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Process.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Process.h"
+#include "tests/support/Process.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "Process.h"
+#include "tests/support/Process.h"
 
 namespace wayland_test {
 

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Process.h"
 #include "SessionSupport.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -18,7 +18,8 @@
 #include "x11/DisplayModes.h"
 #include "x11/ModeRecord.h"
 #include "x11/XDisplay.h"
-#include "tests/gfx/TestWindow.h"
+#include "tests/support/GlView.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(XrandrOnDummyServer, RestoringWithoutAChangeAndUnlistedModesTouchNothing)
 }
 
 TEST_F(XrandrOnDummyServer, InitGraphicsSwitchesTheModeAndTheViewDrawsOnIt) {
-    gfxtest::TestWindow window(1280, 1024);
+    testing_support::TestWindow window(1280, 1024);
     HardwareRequirements requirements;
     requirements.requiredExtensions = {"GL_ARB_multitexture"};
     std::unique_ptr<GLV> glView;
@@ -210,9 +211,8 @@ TEST_F(XrandrOnDummyServer, InitGraphicsSwitchesTheModeAndTheViewDrawsOnIt) {
 // no longer shown is dropped as well.
 TEST(RecordedDisplayMode, ARecordThatDoesNotFitTheDisplayIsDroppedAndChangesNothing) {
     const ServerView before = AskTheServer();
-    char folder[] = "/tmp/quindle-record-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/display-mode.record";
+    const testing_support::TempFolder folder;
+    const std::string path = folder.File("display-mode.record");
     platform::ModeRecord record;
     record.crtc = 0x7ffffff0;  // no such controller
     record.originalMode = 1;
@@ -226,5 +226,4 @@ TEST(RecordedDisplayMode, ARecordThatDoesNotFitTheDisplayIsDroppedAndChangesNoth
     const ServerView after = AskTheServer();
     EXPECT_EQ(after.modeWidth, before.modeWidth);
     EXPECT_EQ(after.screenWidth, before.screenWidth);
-    rmdir(folder);
 }

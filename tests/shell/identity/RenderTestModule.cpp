@@ -4,8 +4,8 @@
 #include <GL/gl.h>
 
 #include "gfx/GLV.h"
-#include "tests/shell/TestModule.h"
-#include "tests/shell/identity/PaintedColour.h"
+#include "TestModule.h"
+#include "PaintedColour.h"
 #include "tools/renderframe/RenderedModule.h"
 
 namespace {

@@ -19,14 +19,17 @@
 #include <iostream>
 #include <thread>
 
-#include "Process.h"
-#include "XClient.h"
 #include "x11/XDisplay.h"
 #include "saver/ondrelle/Ondrelle.h"
 #include "settings/SettingsStore.h"
 #include "shell/window/ResolutionList.h"
 #include "shell/window/Settings.h"
 #include "system/RuntimeFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/Process.h"
+#include "tests/support/SaverProgramTest.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XClient.h"
 
 using namespace std::chrono_literals;
 using testing_support::Process;
@@ -35,8 +38,6 @@ using testing_support::TempFolder;
 using testing_support::XClient;
 
 namespace {
-
-const std::string kSaver = std::string(QUINDLE_BIN_DIR) + "/ondrelle";
 
 // The mode xrandr marks as current, as "WxH@R" with the rate rounded.
 std::string CurrentMode() {
@@ -121,17 +122,8 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds timeout) {
     return true;
 }
 
-class SaverModeSwitch : public ::testing::Test {
+class SaverModeSwitch : public testing_support::SaverProgramTest {
   protected:
-    std::map<std::string, std::string> Environment() const {
-        return {{"XDG_RUNTIME_DIR", runtime.path()},
-                {"QUINDLE_SETTINGS_DIR", settings.path()},
-                {"QUINDLE_MESSAGE_TIMEOUT_MS", "300"}};
-    }
-
-    TempFolder runtime;
-    TempFolder settings;
-    XClient x;
     std::string desktopMode;
 
     void SetUp() override {
@@ -172,7 +164,7 @@ class SaverModeSwitch : public ::testing::Test {
         if (asNobody) {
             argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         }
-        argv.insert(argv.end(), {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" /s", kSaver});
+        argv.insert(argv.end(), {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" /s", SaverPath()});
         return std::make_unique<Process>(argv, env);
     }
 
@@ -321,7 +313,7 @@ TEST_F(SaverModeSwitch, EachOfTwoItemsThatReadTheSameIsStoredAndSetAsItself) {
     for (int item : {twins[1], twins[0]}) {
         SCOPED_TRACE("item " + std::to_string(item));
         {
-            Process dialog({kSaver, "/c"}, Environment());
+            Process dialog({SaverPath(), "/c"}, Environment());
             Window window = x.WaitForWindow("Ondrelle Screensaver Settings", 10s);
             ASSERT_NE(window, 0u) << dialog.StandardError();
             std::this_thread::sleep_for(300ms);
@@ -392,8 +384,6 @@ const TroubleCase kTroubles[] = {
 };
 // clang-format on
 
-constexpr uid_t kNobody = 65534;
-
 // The folder a run of "nobody" without XDG_RUNTIME_DIR takes, made first by root, private to root.
 class PlantedFolder {
   public:
@@ -434,13 +424,6 @@ class FullFileSystem {
     bool mounted_ = false;
 };
 
-void HandToNobody(const std::string& folder) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
-    }
-    ASSERT_EQ(lchown(folder.c_str(), kNobody, kNobody), 0);
-}
-
 }  // namespace
 
 // The guardian learns the desktop's mode from the run itself: whatever keeps the record file
@@ -458,7 +441,7 @@ TEST_F(SaverModeSwitch, WithoutARecordFileTheGuardianStillRestoresTheMode) {
                 planted = std::make_unique<PlantedFolder>();
                 env["XDG_RUNTIME_DIR"] = "";
                 env["HOME"] = settings.path();
-                HandToNobody(settings.path());
+                ASSERT_EQ(testing_support::HandToNobody(settings.path()), "");
                 asNobody = true;
                 break;
             case RecordTrouble::SharedFolder:

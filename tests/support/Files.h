@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers for tests that work on real files: a temporary folder, an environment variable set for
-// one test, and a way to run code as a user without special rights (root ignores file modes).
+// Helpers for tests that work on real files: reading and writing a whole file, an environment
+// variable set for one test, a way to run code as a user without special rights (root ignores
+// file modes), and the message of what a call throws. TempFolder.h makes the folders.
 
 #include <fcntl.h>
 #include <ftw.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -19,40 +21,6 @@
 #include <string>
 
 namespace testing_support {
-
-class TestFolder {
-  public:
-    TestFolder() {
-        char pattern[] = "/tmp/quindle-test-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ~TestFolder() {
-        // Folders a test made read-only must be opened up before their files can go.
-        nftw(path_.c_str(), OpenUp, 16, FTW_PHYS);
-        nftw(path_.c_str(), Remove, 16, FTW_DEPTH | FTW_PHYS);
-    }
-    TestFolder(const TestFolder&) = delete;
-    TestFolder& operator=(const TestFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-
-  private:
-    static int OpenUp(const char* path, const struct stat*, int type, struct FTW*) {
-        if (type == FTW_D || type == FTW_DNR) {
-            chmod(path, 0700);
-        }
-        return 0;
-    }
-    static int Remove(const char* path, const struct stat*, int, struct FTW*) {
-        remove(path);
-        return 0;
-    }
-
-    std::string path_;
-};
 
 class ScopedEnv {
   public:
@@ -106,6 +74,24 @@ inline int HandOver(const char* path, const struct stat*, int, struct FTW*) {
 }
 }  // namespace detail
 
+// Hands `folder` and everything in it to the user "nobody"; returns "" or what failed.
+inline std::string HandToNobody(const std::string& folder) {
+    return nftw(folder.c_str(), detail::HandOver, 16, FTW_PHYS) == 0
+               ? ""
+               : "cannot hand " + folder + " to the user nobody";
+}
+
+// The message of what `action` throws, or "" when it throws nothing.
+template <typename Action>
+std::string ErrorOf(Action action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "";
+}
+
 // Runs `body` in a child process as an ordinary user: when the tests run as root, the child hands
 // `folder` to the user "nobody" and becomes that user, so file modes apply to it. Returns what
 // `body` returns, or "exception: " followed by the message of what it threw.
@@ -119,9 +105,9 @@ inline std::string RunAsOrdinaryUser(const std::string& folder,
     if (child == 0) {
         close(channel[0]);
         std::string result;
-        if (geteuid() == 0 && (nftw(folder.c_str(), detail::HandOver, 16, FTW_PHYS) != 0 ||
-                               setgroups(0, nullptr) != 0 || setgid(detail::kUnprivilegedId) != 0 ||
-                               setuid(detail::kUnprivilegedId) != 0)) {
+        if (geteuid() == 0 &&
+            (!HandToNobody(folder).empty() || setgroups(0, nullptr) != 0 ||
+             setgid(detail::kUnprivilegedId) != 0 || setuid(detail::kUnprivilegedId) != 0)) {
             result = "cannot become an ordinary user";
         } else {
             try {

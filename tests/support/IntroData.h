@@ -1,27 +1,22 @@
 #pragma once
 
+// For the tests of the logo intro and of the modules that play it: its data file, and the GL
+// state it must give back.
+
 #include <GL/gl.h>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "GlViewWindow.h"
-#include "gfx/GLV.h"
 #include "base/Bitmap.h"
-#include "x11/XDisplay.h"
+#include "gfx/GLV.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"
 
-namespace intro_test {
-
-using testing_support::CurrentTempFolder;
-using testing_support::GlWindow;
+namespace testing_support {
 
 inline Bitmap Filled(int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
     Bitmap image(width, height);
@@ -107,4 +102,4 @@ inline void SetDistinctState() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-}  // namespace intro_test
+}  // namespace testing_support

@@ -1,0 +1,217 @@
+#pragma once
+
+// The one way a test gets GL: a window behind the control interface that a view binds to, the
+// product's plain window with its view, and the helpers that read back what was drawn.
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+#include <GL/gl.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Bitmap.h"
+#include "fltk/PlainWindow.h"
+#include "gfx/FramePixels.h"
+#include "gfx/GLV.h"
+#include "x11/GlxView.h"
+#include "gfx/Control.h"
+#include "x11/XDisplay.h"
+
+namespace testing_support {
+
+// A plain FLTK window behind the control interface, as the saver window is: it reports its
+// size, runs the resize handler, keeps the last picture and counts the input it receives.
+class TestWindow : public platform::Control {
+  public:
+    TestWindow(int width, int height) : window_(*this, width, height) {
+        // Through the platform first, so its X error handler is the one in place.
+        std::string error;
+        platform::OpenDisplay(error);
+        window_.end();
+        window_.show();
+        Fl::check();
+    }
+
+    int ClientWidth() const override { return window_.w(); }
+    int ClientHeight() const override { return reportedHeight_ ? *reportedHeight_ : window_.h(); }
+    unsigned long NativeWindow() override { return fl_xid(&window_); }
+    void SetOnResize(std::function<void()> handler) override { onResize_ = std::move(handler); }
+    void SetSize(int width, int height) override { window_.size(width, height); }
+    void ShowPicture(const Bitmap& picture) override {
+        picture_ = picture;
+        ++picturesShown;
+        window_.redraw();
+    }
+
+    bool HasResizeHandler() const { return static_cast<bool>(onResize_); }
+    const Bitmap& LastPicture() const { return picture_; }
+
+    // Lets a test report a client height the toolkit would not allow, such as 0.
+    void ReportHeight(std::optional<int> height) { reportedHeight_ = height; }
+
+    int picturesShown = 0;
+    int buttonPresses = 0;
+    int keyPresses = 0;
+    int moves = 0;
+
+  private:
+    class Window : public Fl_Window {
+      public:
+        Window(TestWindow& owner, int width, int height)
+            : Fl_Window(0, 0, width, height, "gfx test"), owner_(owner) {}
+        void resize(int x, int y, int width, int height) override {
+            Fl_Window::resize(x, y, width, height);
+            if (owner_.onResize_) {
+                owner_.onResize_();
+            }
+        }
+        void draw() override {
+            fl_rectf(0, 0, w(), h(), FL_BLACK);
+            const Bitmap& p = owner_.picture_;
+            if (p.width > 0) {
+                fl_draw_image(p.rgb.data(), 0, 0, p.width, p.height, 3);
+            }
+        }
+        int handle(int event) override {
+            switch (event) {
+                case FL_PUSH:
+                    ++owner_.buttonPresses;
+                    return 1;
+                case FL_KEYDOWN:
+                    ++owner_.keyPresses;
+                    return 1;
+                case FL_MOVE:
+                    ++owner_.moves;
+                    return 1;
+                case FL_FOCUS:
+                case FL_ENTER:
+                    return 1;
+                default:
+                    return Fl_Window::handle(event);
+            }
+        }
+
+      private:
+        TestWindow& owner_;
+    };
+
+    Window window_;
+    std::function<void()> onResize_;
+    Bitmap picture_;
+    std::optional<int> reportedHeight_;
+};
+
+// Opens the toolkit's display once; tests that need X assert it (run them under tools/with-xvfb).
+inline bool HaveDisplay() {
+    std::string error;
+    return platform::OpenDisplay(error);
+}
+
+// A small plain window, as programs that draw without the saver window use, with a
+// double-buffered view, current once made. HaveDisplay must have succeeded first.
+struct GlWindow {
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 120;
+
+    platform::PlainWindow window{kWidth, kHeight};
+    GLV view{window, platform::MakeGlxContext(window, 1)};
+};
+
+// The one child window that the view put on the control.
+inline Window ChildOf(Window parent) {
+    Display* display = platform::XDisplay();
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, parent, &root, &up, &children, &count);
+    Window child = count == 1 ? children[0] : 0;
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return child;
+}
+
+inline unsigned ChildCount(Window parent) {
+    Display* display = platform::XDisplay();
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, parent, &root, &up, &children, &count);
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return count;
+}
+
+// Fills a full-height band between two x positions in device coordinates.
+inline void FillRect(float x0, float x1, float r, float g, float b) {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(r, g, b);
+    glRectf(x0, -1, x1, 1);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// One pixel of the picture being drawn (the back buffer, or the view's canvas).
+inline std::array<GLubyte, 3> BackPixel(int x, int y) {
+    const std::vector<uint8_t> pixel = ReadFramePixels(x, y, 1, 1);
+    return {pixel[0], pixel[1], pixel[2]};
+}
+
+// The whole picture being drawn in a GlWindow as RGB bytes, bottom row first. The view keeps the
+// shown picture there (in the back buffer or in its canvas).
+inline std::vector<uint8_t> ReadBackBuffer() {
+    return ReadFramePixels(0, 0, GlWindow::kWidth, GlWindow::kHeight);
+}
+
+// One pixel of what the X server shows of a window.
+inline std::array<int, 3> ShownPixel(Window window, int x, int y) {
+    Display* display = platform::XDisplay();
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return {-1, -1, -1};
+    }
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return {int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff)};
+}
+
+inline uint64_t SumOfChannels(const std::vector<uint8_t>& pixels) {
+    uint64_t sum = 0;
+    for (uint8_t value : pixels) {
+        sum += value;
+    }
+    return sum;
+}
+
+// Share of pixels whose red, green and blue are all at least `minimum`.
+inline double ShareAtLeast(const std::vector<uint8_t>& pixels, int minimum) {
+    size_t count = 0;
+    for (size_t n = 0; n + 2 < pixels.size(); n += 3) {
+        if (pixels[n] >= minimum && pixels[n + 1] >= minimum && pixels[n + 2] >= minimum) {
+            ++count;
+        }
+    }
+    return double(count) / double(pixels.size() / 3);
+}
+
+}  // namespace testing_support
