@@ -5,8 +5,8 @@
 #include <string>
 
 #include "assets/ByteCursor.h"
-#include "jpeg/JpegDecoder.h"
 #include "assets/PayloadKind.h"
+#include "jpeg/JpegDecoder.h"
 #include "system/ErrorWithCause.h"
 #include "system/RegularFile.h"
 

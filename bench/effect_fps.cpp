@@ -11,9 +11,9 @@
 #include "bench/FrameRun.h"
 #include "fltk/PlainWindow.h"
 #include "gfx/GLV.h"
+#include "saver/ondrelle/Ondrelle.h"
 #include "x11/GlxView.h"
 #include "x11/XDisplay.h"
-#include "saver/ondrelle/Ondrelle.h"
 
 int main(int argc, char** argv) {
     try {

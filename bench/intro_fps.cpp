@@ -22,8 +22,8 @@
 #include "bench/FrameRun.h"
 #include "fltk/PlainWindow.h"
 #include "gfx/GLV.h"
-#include "x11/GlxView.h"
 #include "intro/IntroPlayer.h"
+#include "x11/GlxView.h"
 #include "x11/XDisplay.h"
 
 namespace {

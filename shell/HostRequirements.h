@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/StringList.h"
 #include "base/HardwareRequirements.h"
+#include "base/StringList.h"
 
 class GLV;
 

@@ -13,7 +13,7 @@ namespace platform {
 // frame stays under the next; by default the environment may force a way, else the view picks
 // it. Throws "SetPixelFormat failed" or "wglCreateContext failed"; the view then throws
 // "wglMakeCurrent failed" when it cannot make the context current.
-std::unique_ptr<GlSurface> MakeGlxContext(Control& control, int flags,
-                                          BackBufferKeeping keeping = BackBufferKeepingFromEnvironment());
+std::unique_ptr<GlSurface> MakeGlxContext(
+    Control& control, int flags, BackBufferKeeping keeping = BackBufferKeepingFromEnvironment());
 
 }  // namespace platform

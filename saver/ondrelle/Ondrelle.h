@@ -6,8 +6,8 @@
 #include <string>
 
 #include "intro/IntroPlayer.h"
-#include "saver/ondrelle/Saver.h"
 #include "saver/SaverModule.h"
+#include "saver/ondrelle/Saver.h"
 
 // The module of this build: the logo intro, then the quad-cloud effect. It needs no data file,
 // has no options and no sound, and wants no screenshot.

@@ -8,10 +8,6 @@
 #include <utility>
 
 #include "gfx/GLV.h"
-#include "x11/GlxView.h"
-#include "x11/HostWindow.h"
-#include "x11/TextBadge.h"
-#include "x11/XDisplay.h"
 #include "saver/SaverModule.h"
 #include "shell/AppIcon.h"
 #include "shell/DataFolder.h"
@@ -23,6 +19,10 @@
 #include "system/Clock.h"
 #include "system/ErrorWithCause.h"
 #include "system/Signals.h"
+#include "x11/GlxView.h"
+#include "x11/HostWindow.h"
+#include "x11/TextBadge.h"
+#include "x11/XDisplay.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "saver/ChosenModule.h"
-#include "shell/ProgramInfo.h"
 #include "shell/HostOptions.h"
+#include "shell/ProgramInfo.h"
 #include "shell/host/HostRun.h"
 #include "system/Signals.h"
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/HardwareRequirements.h"
+#include "gfx/Control.h"
 #include "gfx/GLV.h"
 #include "shell/qualification/MachineProbes.h"
-#include "gfx/Control.h"
 #include "x11/DisplayMode.h"
 #include "x11/DisplayModes.h"
-#include "base/HardwareRequirements.h"
 
 // Sets the requested display mode, creates the GL view into `glView`, measures the machine and
 // runs the benchmark. Returns true when every check passed. On failure the status screen has

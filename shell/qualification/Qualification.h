@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/HardwareRequirements.h"
+#include "gfx/Control.h"
 #include "gfx/GLV.h"
 #include "shell/qualification/MachineProbes.h"
 #include "shell/qualification/StatusScreen.h"
-#include "gfx/Control.h"
-#include "base/HardwareRequirements.h"
 
 // Creates the GL view into `glView` (as soon as it exists, so a later failure still hands it
 // to the caller), measures clock and memory, checks the driver's extensions and texture limits

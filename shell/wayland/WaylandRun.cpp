@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gfx/GLV.h"
-#include "wayland/WaylandSession.h"
 #include "saver/SaverModule.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
@@ -20,6 +19,7 @@
 #include "system/Clock.h"
 #include "system/RunningInstance.h"
 #include "system/Signals.h"
+#include "wayland/WaylandSession.h"
 
 namespace {
 
@@ -61,7 +61,9 @@ InputEvent EventOf(platform::SessionInput input) {
 class OutputRun {
   public:
     OutputRun(platform::OutputSurface& surface, std::unique_ptr<SaverModule> module)
-        : surface_(surface), module_(std::move(module)), run_(*module_, FrontEndOf(surface, module_->SaverName())) {
+        : surface_(surface),
+          module_(std::move(module)),
+          run_(*module_, FrontEndOf(surface, module_->SaverName())) {
         run_.state().saverMode = 1;
         run_.SetView(std::make_unique<GLV>(surface_, surface_.MakeGlSurface()));
         run_.Start();

@@ -11,21 +11,21 @@
 #include <utility>
 
 #include "assets/pictures/EmbeddedPictures.h"
-#include "shell/qualification/InitGraphics.h"
-#include "x11/ScreenCapture.h"
-#include "x11/WindowManagement.h"
 #include "saver/SaverModule.h"
-#include "shell/window/CommandLine.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
 #include "shell/ModuleRun.h"
 #include "shell/Requirements.h"
+#include "shell/qualification/InitGraphics.h"
+#include "shell/window/CommandLine.h"
 #include "shell/window/Screenshot.h"
 #include "shell/window/SettingsBinding.h"
 #include "shell/window/SettingsDialog.h"
 #include "system/OpenUrl.h"
 #include "system/StartupStamp.h"
 #include "system/SystemInfo.h"
+#include "x11/ScreenCapture.h"
+#include "x11/WindowManagement.h"
 
 #ifndef QUINDLE_WEB_ADDRESS
 #define QUINDLE_WEB_ADDRESS ""

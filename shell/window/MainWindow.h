@@ -11,11 +11,11 @@
 #include "fltk/Application.h"
 #include "gfx/Control.h"
 #include "shell/ModuleRun.h"
+#include "shell/ShellState.h"
 #include "shell/window/ResolutionList.h"
 #include "x11/DisplayMode.h"
 #include "x11/DisplayModes.h"
 #include "x11/ForeignWindow.h"
-#include "shell/ShellState.h"
 
 class SaverModule;
 class SettingsDialog;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/StringList.h"
 #include "x11/DisplayMode.h"
 #include "x11/DisplayModes.h"
-#include "base/StringList.h"
 
 constexpr int kModeTableSize = 500;
 using ModeTable = std::array<DisplayMode, kModeTableSize>;

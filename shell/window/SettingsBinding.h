@@ -1,8 +1,8 @@
 #pragma once
 
-#include "x11/DisplayModes.h"
 #include "shell/window/ResolutionList.h"
 #include "shell/window/SettingsDialog.h"
+#include "x11/DisplayModes.h"
 
 // Between the dialog's controls and the settings underneath them.
 

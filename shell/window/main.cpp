@@ -7,17 +7,17 @@
 
 #include "fltk/Application.h"
 #include "saver/ChosenModule.h"
+#include "settings/SettingsFolder.h"
+#include "shell/AppIcon.h"
+#include "shell/ProgramInfo.h"
+#include "shell/window/CommandLine.h"
+#include "shell/window/MainWindow.h"
+#include "system/InstanceLock.h"
+#include "system/Signals.h"
 #include "x11/DisplayModeGuardian.h"
 #include "x11/ModeRecord.h"
 #include "x11/WindowIdentity.h"
 #include "x11/XDisplay.h"
-#include "settings/SettingsFolder.h"
-#include "shell/AppIcon.h"
-#include "shell/window/CommandLine.h"
-#include "shell/window/MainWindow.h"
-#include "shell/ProgramInfo.h"
-#include "system/InstanceLock.h"
-#include "system/Signals.h"
 
 int main(int argc, char** argv) {
     const std::string name = MakeChosenModule()->SaverName();

@@ -4,9 +4,9 @@
 #include <GL/gl.h>
 
 #include "gfx/GLV.h"
-#include "x11/GlxView.h"
 #include "gfx/GlDiagnostics.h"
 #include "tests/support/GlView.h"
+#include "x11/GlxView.h"
 
 namespace {
 

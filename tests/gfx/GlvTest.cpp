@@ -13,10 +13,10 @@
 #include <stdexcept>
 
 #include "gfx/GLV.h"
-#include "x11/GlxView.h"
-#include "x11/XDisplay.h"
 #include "system/ErrorWithCause.h"
 #include "tests/support/GlView.h"
+#include "x11/GlxView.h"
+#include "x11/XDisplay.h"
 
 namespace {
 

@@ -34,8 +34,9 @@ class PersistentCanvasTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(HaveDisplay()) << "these tests need X";
-        view_ = std::make_unique<GLV>(window_, platform::MakeGlxContext(window_, 1, BackBufferKeeping::Canvas),
-                                      BackBufferKeeping::Canvas);
+        view_ = std::make_unique<GLV>(
+            window_, platform::MakeGlxContext(window_, 1, BackBufferKeeping::Canvas),
+            BackBufferKeeping::Canvas);
         ASSERT_EQ(view_->frameKeeping(), FrameKeeping::Canvas);
     }
 

@@ -13,12 +13,12 @@
 
 #include "TestModule.h"
 #include "fltk/Application.h"
-#include "x11/XDisplay.h"
 #include "shell/window/MainWindow.h"
 #include "shell/window/Screenshot.h"
 #include "tests/support/Files.h"
 #include "tests/support/GlView.h"
 #include "tests/support/TempFolder.h"
+#include "x11/XDisplay.h"
 
 // Last: Xlib's macros would clash with names in the headers above.
 #include <X11/Xlib.h>

@@ -20,10 +20,10 @@
 
 #include "base/Bitmap.h"
 #include "fltk/PlainWindow.h"
+#include "gfx/Control.h"
 #include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
 #include "x11/GlxView.h"
-#include "gfx/Control.h"
 #include "x11/XDisplay.h"
 
 namespace testing_support {

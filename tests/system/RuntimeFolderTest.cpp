@@ -12,11 +12,11 @@
 #include <memory>
 #include <optional>
 
-#include "x11/ModeRecord.h"
 #include "system/InstanceLock.h"
 #include "system/RuntimeFolder.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
+#include "x11/ModeRecord.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "tests/support/GlView.h"
 #include "x11/DisplayModes.h"
 #include "x11/XDisplay.h"
-#include "tests/support/GlView.h"
 
 namespace {
 

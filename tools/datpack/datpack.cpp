@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "assets/DatFile.h"
-#include "jpeg/JpegDecoder.h"
 #include "assets/PayloadKind.h"
+#include "jpeg/JpegDecoder.h"
 #include "system/ErrorWithCause.h"
 #include "system/RegularFile.h"
 #include "tools/datpack/DatListing.h"

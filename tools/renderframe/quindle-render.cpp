@@ -10,8 +10,8 @@
 
 #include "system/ErrorWithCause.h"
 #include "system/RegularFile.h"
-#include "tools/renderframe/FrameRenderer.h"
 #include "tools/png/PngFile.h"
+#include "tools/renderframe/FrameRenderer.h"
 #include "tools/renderframe/RenderOptions.h"
 #include "tools/renderframe/RenderedModule.h"
 

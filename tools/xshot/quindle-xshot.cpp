@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/png/PngFile.h"
 #include "x11/ScreenCapture.h"
 #include "x11/XDisplay.h"
-#include "tools/png/PngFile.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

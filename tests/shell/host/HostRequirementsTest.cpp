@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "saver/ondrelle/Ondrelle.h"
-#include "shell/Requirements.h"
 #include "shell/HostRequirements.h"
+#include "shell/Requirements.h"
 
 TEST(HostRequirements, TheFirstShortfallIsNamed) {
     const HardwareRequirements requirements = EffectiveRequirements(Ondrelle());

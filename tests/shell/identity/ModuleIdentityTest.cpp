@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "PaintedColour.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ThemeIcon.h"
 #include "tests/support/XClient.h"
-#include "PaintedColour.h"
 
 using namespace std::chrono_literals;
 using testing_support::Process;

@@ -3,9 +3,9 @@
 
 #include <GL/gl.h>
 
-#include "gfx/GLV.h"
-#include "TestModule.h"
 #include "PaintedColour.h"
+#include "TestModule.h"
+#include "gfx/GLV.h"
 #include "tools/renderframe/RenderedModule.h"
 
 namespace {

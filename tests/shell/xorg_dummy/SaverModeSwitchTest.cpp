@@ -19,7 +19,6 @@
 #include <iostream>
 #include <thread>
 
-#include "x11/XDisplay.h"
 #include "saver/ondrelle/Ondrelle.h"
 #include "settings/SettingsStore.h"
 #include "shell/window/ResolutionList.h"
@@ -30,6 +29,7 @@
 #include "tests/support/SaverProgramTest.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XClient.h"
+#include "x11/XDisplay.h"
 
 using namespace std::chrono_literals;
 using testing_support::Process;

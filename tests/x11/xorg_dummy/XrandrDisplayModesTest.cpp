@@ -15,11 +15,11 @@
 
 #include "gfx/GLV.h"
 #include "shell/qualification/InitGraphics.h"
+#include "tests/support/GlView.h"
+#include "tests/support/TempFolder.h"
 #include "x11/DisplayModes.h"
 #include "x11/ModeRecord.h"
 #include "x11/XDisplay.h"
-#include "tests/support/GlView.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
