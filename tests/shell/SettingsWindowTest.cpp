@@ -39,16 +39,9 @@ class SettingsWindow : public testing_support::SaverProgramTest {
         return window;
     }
 
-    // A click at a point of the window's client area.
+    // A click at a point of the window's client area, and time for the dialog to take it.
     void ClickAt(Window window, int cx, int cy) {
-        int rootX = 0;
-        int rootY = 0;
-        Window child = 0;
-        XTranslateCoordinates(x.display(), window, DefaultRootWindow(x.display()), cx, cy, &rootX,
-                              &rootY, &child);
-        x.MovePointer(rootX, rootY);
-        std::this_thread::sleep_for(100ms);
-        x.Click();
+        x.ClickAt(window, cx, cy);
         std::this_thread::sleep_for(200ms);
     }
 

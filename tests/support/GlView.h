@@ -23,6 +23,7 @@
 #include "gfx/Control.h"
 #include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
+#include "tests/support/XClient.h"
 #include "x11/GlxView.h"
 #include "x11/XDisplay.h"
 
@@ -128,30 +129,12 @@ struct GlWindow {
 
 // The one child window that the view put on the control.
 inline Window ChildOf(Window parent) {
-    Display* display = platform::XDisplay();
-    Window root = 0;
-    Window up = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, parent, &root, &up, &children, &count);
-    Window child = count == 1 ? children[0] : 0;
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return child;
+    const std::vector<Window> children = ChildrenOf(platform::XDisplay(), parent);
+    return children.size() == 1 ? children.front() : 0;
 }
 
 inline unsigned ChildCount(Window parent) {
-    Display* display = platform::XDisplay();
-    Window root = 0;
-    Window up = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, parent, &root, &up, &children, &count);
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return count;
+    return unsigned(ChildrenOf(platform::XDisplay(), parent).size());
 }
 
 // Fills a full-height band between two x positions in device coordinates.

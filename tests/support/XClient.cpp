@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -109,6 +110,17 @@ void XClient::Click(int button) {
 void XClient::MovePointer(int x, int y) {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
     XSync(display_, False);
+}
+
+void XClient::ClickAt(Window window, int x, int y) {
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY,
+                          &child);
+    MovePointer(rootX, rootY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Click();
 }
 
 unsigned long XClient::PixelAt(Window window, int x, int y) {
@@ -219,6 +231,19 @@ Window XClient::CreateWindow(int width, int height, unsigned long background) {
     XMapWindow(display_, window);
     XSync(display_, False);
     return window;
+}
+
+std::vector<Window> ChildrenOf(Display* display, Window window) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+        result.assign(children, children + count);
+        XFree(children);
+    }
+    return result;
 }
 
 }  // namespace testing_support

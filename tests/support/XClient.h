@@ -40,6 +40,8 @@ class XClient {
     void PressKey(const char* keysym = "space");
     void Click(int button = 1);
     void MovePointer(int x, int y);
+    // Moves the pointer to (x, y) of the window's client area, lets it settle, and clicks there.
+    void ClickAt(Window window, int x, int y);
 
     // The pixel at (x, y) of the window as 0xRRGGBB.
     unsigned long PixelAt(Window window, int x, int y);
@@ -50,5 +52,8 @@ class XClient {
   private:
     Display* display_;
 };
+
+// The child windows of `window`, lowest in the stacking order first; none when it is gone.
+std::vector<Window> ChildrenOf(Display* display, Window window);
 
 }  // namespace testing_support

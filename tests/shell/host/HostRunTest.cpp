@@ -16,6 +16,7 @@
 #include "tests/support/ThemeIcon.h"
 
 using namespace host_test;
+using testing_support::ChildrenOf;
 using testing_support::PrivateXServer;
 using testing_support::Process;
 using testing_support::TempFolder;

@@ -72,19 +72,6 @@ long PeakMemoryKilobytes(pid_t pid) {
     return 0;
 }
 
-std::vector<Window> ChildrenOf(Display* display, Window window) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> result;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
-        result.assign(children, children + count);
-        XFree(children);
-    }
-    return result;
-}
-
 bool DrawnOver(testing_support::XClient& x, Window window) {
     XWindowAttributes attributes = x.Attributes(window);
     for (int fx = 1; fx <= 3; ++fx) {

@@ -36,8 +36,6 @@ std::unique_ptr<testing_support::Process> StartHost(const std::vector<std::strin
                                                     std::map<std::string, std::string> extra = {},
                                                     const std::string& program = kHostProgram);
 
-std::vector<Window> ChildrenOf(Display* display, Window window);
-
 // True when any of a few points spread over the window differs from the host background.
 bool DrawnOver(testing_support::XClient& x, Window window);
 

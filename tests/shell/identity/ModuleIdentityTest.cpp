@@ -128,18 +128,6 @@ class ModuleIdentity : public ::testing::Test {
         run.Signal(SIGTERM);
         EXPECT_EQ(run.WaitForExit(10s), 0) << run.StandardError();
     }
-
-    // A click at a point of a window's client area.
-    void ClickAt(Window window, int cx, int cy) {
-        int rootX = 0;
-        int rootY = 0;
-        Window child = 0;
-        XTranslateCoordinates(x.display(), window, DefaultRootWindow(x.display()), cx, cy, &rootX,
-                              &rootY, &child);
-        x.MovePointer(rootX, rootY);
-        std::this_thread::sleep_for(100ms);
-        x.Click();
-    }
 };
 
 struct Place {
@@ -175,7 +163,7 @@ TEST_F(ModuleIdentity, EveryFrontEndShowsItsModulesNameWhereOndrellesShows) {
              const Window window = x.WaitForWindow("", 10s);
              std::this_thread::sleep_for(300ms);
              // The OK button of the window with the customisation box: (200, 304), 75 x 25.
-             ClickAt(window, 200 + 37, 304 + 12);
+             x.ClickAt(window, 200 + 37, 304 + 12);
              EXPECT_EQ(run->WaitForExit(10s), 0) << run->StandardError();
              return FilesIn(settings.path() + "/SOFTWARE/morvanta");
          },

@@ -319,14 +319,7 @@ TEST_F(SaverModeSwitch, EachOfTwoItemsThatReadTheSameIsStoredAndSetAsItself) {
             std::this_thread::sleep_for(300ms);
             // Open the list with its arrow, walk down to the item, take it, then OK.
             auto clickAt = [&](int cx, int cy) {
-                int rootX = 0;
-                int rootY = 0;
-                Window child = 0;
-                XTranslateCoordinates(x.display(), window, DefaultRootWindow(x.display()), cx, cy,
-                                      &rootX, &rootY, &child);
-                x.MovePointer(rootX, rootY);
-                std::this_thread::sleep_for(100ms);
-                x.Click();
+                x.ClickAt(window, cx, cy);
                 std::this_thread::sleep_for(200ms);
             };
             clickAt(72 + 193 - 8, 32 + 10);
