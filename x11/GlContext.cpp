@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -34,6 +35,7 @@ struct GlContext::Resources {
     GLXContext context = nullptr;
     bool mapped = false;
     bool bufferAgeKnown = false;
+    std::optional<EndProcessWhenDrawableLost> lossEndsProcess;
     // Which call of the set-up failed, and why.
     std::string failure;
 };
@@ -80,7 +82,8 @@ FrameBufferTraits TraitsOf(Display* display, GLXFBConfig config, bool swapMethod
 
 }  // namespace
 
-GlContext::GlContext(Control& control) : control_(control), x_(std::make_unique<Resources>()) {
+GlContext::GlContext(Control& control, WindowLoss loss)
+    : control_(control), loss_(loss), x_(std::make_unique<Resources>()) {
     x_->display = XDisplay();
 }
 
@@ -90,6 +93,7 @@ GlContext::~GlContext() {
         return;
     }
     // The parent window may already be gone, taking the child with it; that is not an error.
+    x_->lossEndsProcess.reset();
     XErrorTrap trap;
     if (x_->context != nullptr) {
         if (glXGetCurrentContext() == x_->context) {
@@ -211,6 +215,8 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
             // The id was handed out although the server refused the window; forget it.
             x_->window = 0;
             x_->failure = "XCreateWindow failed: " + trap.Description();
+        } else if (loss_ == WindowLoss::EndsProcess) {
+            x_->lossEndsProcess.emplace(x_->window);
         }
     }
     XFree(visual);

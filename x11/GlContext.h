@@ -18,7 +18,12 @@ namespace platform {
 // the steps obtained.
 class GlContext : public GlSurface {
   public:
-    explicit GlContext(Control& control);
+    // What the loss of the control's window in the middle of a frame does: X errors as any
+    // other, or the end of the process with status 0, for a window a host lent us (see
+    // EndProcessWhenDrawableLost).
+    enum class WindowLoss { Reported, EndsProcess };
+
+    explicit GlContext(Control& control, WindowLoss loss = WindowLoss::Reported);
     ~GlContext() override;
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
@@ -57,6 +62,7 @@ class GlContext : public GlSurface {
     struct Resources;
 
     Control& control_;
+    WindowLoss loss_;
     std::unique_ptr<Resources> x_;
 };
 

@@ -6,10 +6,13 @@
 
 namespace platform {
 
+namespace {
+
 // Made in the steps that can fail before the view makes it current; on failure the context
 // owner releases whatever the earlier steps obtained.
-std::unique_ptr<GlSurface> MakeGlxContext(Control& control, int flags, BackBufferKeeping keeping) {
-    auto context = std::make_unique<GlContext>(control);
+std::unique_ptr<GlSurface> MakeContext(Control& control, int flags, BackBufferKeeping keeping,
+                                       GlContext::WindowLoss loss) {
+    auto context = std::make_unique<GlContext>(control, loss);
     // The messages are the ones the status screen shows; the cause goes to standard error.
     if (!context->SetPixelFormat(RequestedPixelFormat(flags), keeping)) {
         throw ErrorWithCause("SetPixelFormat failed", context->FailureCause());
@@ -18,6 +21,17 @@ std::unique_ptr<GlSurface> MakeGlxContext(Control& control, int flags, BackBuffe
         throw ErrorWithCause("wglCreateContext failed", context->FailureCause());
     }
     return context;
+}
+
+}  // namespace
+
+std::unique_ptr<GlSurface> MakeGlxContext(Control& control, int flags, BackBufferKeeping keeping) {
+    return MakeContext(control, flags, keeping, GlContext::WindowLoss::Reported);
+}
+
+std::unique_ptr<GlSurface> MakeGlxContextInLentWindow(Control& control, int flags) {
+    return MakeContext(control, flags, BackBufferKeepingFromEnvironment(),
+                       GlContext::WindowLoss::EndsProcess);
 }
 
 }  // namespace platform

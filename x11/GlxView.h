@@ -16,4 +16,8 @@ namespace platform {
 std::unique_ptr<GlSurface> MakeGlxContext(
     Control& control, int flags, BackBufferKeeping keeping = BackBufferKeepingFromEnvironment());
 
+// The same on a window a host lent us: when the host destroys it in the middle of a frame, the
+// process ends with status 0 instead of drawing on with a size the server never gave.
+std::unique_ptr<GlSurface> MakeGlxContextInLentWindow(Control& control, int flags);
+
 }  // namespace platform

@@ -3,8 +3,10 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -49,7 +51,21 @@ constexpr size_t kMostKinds = 16;
 std::vector<ReportedKind> reportedKinds;
 unsigned long unlistedErrors = 0;
 
+// Drawables whose loss ends the process; few, and error handlers carry no user data.
+std::vector<unsigned long> drawablesEndingTheProcess;
+
+void EndProcessIfDrawableLost(const XErrorEvent& event) {
+    const bool lost = event.request_code == X_GetGeometry &&
+                      (event.error_code == BadDrawable || event.error_code == BadWindow);
+    if (lost && std::find(drawablesEndingTheProcess.begin(), drawablesEndingTheProcess.end(),
+                          event.resourceid) != drawablesEndingTheProcess.end()) {
+        // Before the caller goes on with the size it did not get.
+        _exit(0);
+    }
+}
+
 int TrapXError(Display*, XErrorEvent* event) {
+    EndProcessIfDrawableLost(*event);
     if (activeTrap != nullptr) {
         activeTrap->Record(event->error_code, event->request_code, event->minor_code);
     }
@@ -57,6 +73,7 @@ int TrapXError(Display*, XErrorEvent* event) {
 }
 
 int ReportXError(Display* display, XErrorEvent* event) {
+    EndProcessIfDrawableLost(*event);
     if (activeTrap != nullptr) {
         activeTrap->Record(event->error_code, event->request_code, event->minor_code);
         return 0;
@@ -133,6 +150,19 @@ bool OpenDisplay(std::string& error) {
 
 _XDisplay* XDisplay() {
     return fl_display;
+}
+
+EndProcessWhenDrawableLost::EndProcessWhenDrawableLost(unsigned long drawable)
+    : drawable_(drawable) {
+    drawablesEndingTheProcess.push_back(drawable);
+}
+
+EndProcessWhenDrawableLost::~EndProcessWhenDrawableLost() {
+    auto found =
+        std::find(drawablesEndingTheProcess.begin(), drawablesEndingTheProcess.end(), drawable_);
+    if (found != drawablesEndingTheProcess.end()) {
+        drawablesEndingTheProcess.erase(found);
+    }
 }
 
 XErrorTrap::XErrorTrap() : previous_(activeTrap) {

@@ -25,6 +25,21 @@ ScreenSize DefaultScreenSize();
 // was printed (one line a kind, none when nothing repeated). Runs at exit as well.
 void ReportRepeatedXErrors();
 
+// While it lives, the server's word that `drawable` is gone, in answer to a size query, ends the
+// process at once with status 0. Mesa's software path asks for the size of the window it draws
+// into at each frame and, when the window has gone, goes on with the unset answer and reads past
+// its buffers. Only for a window whose loss ends the run anyway: one a host lent us.
+class EndProcessWhenDrawableLost {
+  public:
+    explicit EndProcessWhenDrawableLost(unsigned long drawable);
+    ~EndProcessWhenDrawableLost();
+    EndProcessWhenDrawableLost(const EndProcessWhenDrawableLost&) = delete;
+    EndProcessWhenDrawableLost& operator=(const EndProcessWhenDrawableLost&) = delete;
+
+  private:
+    unsigned long drawable_;
+};
+
 // Collects X protocol errors raised while it lives, instead of printing them. It installs its
 // own handler, so it works whoever opened the display, and puts the previous one back.
 //

@@ -89,7 +89,8 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         // The host owns keyboard and focus; the saver never takes them.
         ModuleRun run(module, std::move(frontEnd));
         run.state().saverMode = 1;
-        run.SetView(std::make_unique<GLV>(*window, platform::MakeGlxContext(*window, kViewFlags)));
+        run.SetView(std::make_unique<GLV>(
+            *window, platform::MakeGlxContextInLentWindow(*window, kViewFlags)));
         run.Start();
 
         std::unique_ptr<platform::TextBadge> fpsBadge;

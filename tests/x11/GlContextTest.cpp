@@ -1,6 +1,9 @@
 // GoogleTest goes first: the X headers define macros that clash with its names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "gfx/GLV.h"
@@ -8,6 +11,7 @@
 #include "tests/support/GlView.h"
 #include "x11/GlContext.h"
 #include "x11/GlxView.h"
+#include "x11/HostWindow.h"
 
 namespace {
 
@@ -176,6 +180,33 @@ TEST_F(GlContextOnWindow, StepsOutOfOrderFailWithoutHarm) {
     EXPECT_FALSE(context.CreateContext());
     EXPECT_FALSE(context.MakeCurrent());
     EXPECT_FALSE(context.SwapBuffers());
+}
+
+// A host that destroys the window it lent us while we draw ends the run: the process ends with
+// status 0 at the next frame, instead of drawing on with a window size the server never gave
+// (Mesa's software path then reads past its buffers, or draws into a stale size).
+TEST_F(GlContextOnWindow, LosingALentWindowInTheMiddleOfARunEndsTheProcessQuietly) {
+    // A fresh process for the child: forking one with the driver's threads running is unsafe.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            XClient host;
+            const Window lent = host.CreateWindow(160, 60, 0x203040);
+            std::unique_ptr<platform::HostWindow> window = platform::HostWindow::Foreign(lent);
+            GLV view(*window, platform::MakeGlxContextInLentWindow(*window, 1));
+            glClear(GL_COLOR_BUFFER_BIT);
+            view.Present();
+            XDestroyWindow(host.display(), lent);
+            XSync(host.display(), False);
+            for (int frame = 0; frame < 3; ++frame) {
+                glClear(GL_COLOR_BUFFER_BIT);
+                view.Present();
+                glFinish();
+            }
+            std::fprintf(stderr, "drew on after the window had gone\n");
+            std::exit(1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
