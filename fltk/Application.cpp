@@ -3,13 +3,21 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "fltk/MessageBox.h"
+#include "system/Clock.h"
 #include "system/ErrorWithCause.h"
 #include "system/Signals.h"
 
 namespace platform {
+
+namespace {
+// The longest wait for an event: a termination signal is seen within it.
+constexpr double kLongestWaitSeconds = 0.25;
+}  // namespace
 
 std::string WithFullStop(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
@@ -28,34 +36,57 @@ void ProcessPendingMessages() {
     }
 }
 
+Application::Application(Clock clock) : clock_(std::move(clock)) {}
+
+Application::Clock Application::DefaultClock() {
+    return &MonotonicMicroseconds;
+}
+
+double EventWaitSeconds(uint64_t now, std::optional<uint64_t> wakeAt, double longest) {
+    if (!wakeAt) {
+        return longest;
+    }
+    if (*wakeAt <= now) {
+        return 0.0;
+    }
+    return std::min(longest, double(*wakeAt - now) / 1e6);
+}
+
 void Application::Run(const std::function<bool()>& mainWindowOpen,
                       const std::function<void()>& closeMainWindow) {
-    bool closeRequested = false;
-    while (!terminated_ && mainWindowOpen()) {
-        if (TerminationRequested() && !closeRequested) {
-            closeRequested = true;
-            closeMainWindow();
-            continue;
+    while (Turn(mainWindowOpen, closeMainWindow)) {
+    }
+}
+
+bool Application::Turn(const std::function<bool()>& mainWindowOpen,
+                       const std::function<void()>& closeMainWindow) {
+    if (terminated_ || !mainWindowOpen()) {
+        return false;
+    }
+    if (TerminationRequested() && !closeRequested_) {
+        closeRequested_ = true;
+        closeMainWindow();
+        return true;
+    }
+    bool done = true;
+    wakeAt_.reset();
+    if (idle_) {
+        Fl::check();
+        if (terminated_ || !mainWindowOpen() || !idle_) {
+            return true;
         }
-        bool done = true;
-        if (idle_) {
-            Fl::check();
-            if (terminated_ || !mainWindowOpen() || !idle_) {
-                continue;
-            }
-            // Copy first: the handler may remove itself while it runs.
-            IdleHandler handler = idle_;
-            try {
-                handler(done);
-            } catch (const std::exception& error) {
-                ShowException(error);
-            }
-        }
-        if (done) {
-            // A bounded wait, so a termination signal is seen even when no event arrives.
-            Fl::wait(0.25);
+        // Copy first: the handler may remove itself while it runs.
+        IdleHandler handler = idle_;
+        try {
+            handler(done);
+        } catch (const std::exception& error) {
+            ShowException(error);
         }
     }
+    if (done) {
+        Fl::wait(EventWaitSeconds(clock_(), wakeAt_, kLongestWaitSeconds));
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -129,6 +129,10 @@ bool GLV::Present() {
     return swapped;
 }
 
+bool GLV::SetSwapInterval(int interval) {
+    return context_->SetSwapInterval(interval);
+}
+
 bool GLV::MakeCurrent() {
     return context_->MakeCurrent();
 }

@@ -43,6 +43,10 @@ class GLV {
     // Makes this view's context the current one, for a thread that draws into several views.
     bool MakeCurrent();
 
+    // Asks the driver to wait for `interval` vertical blanks before it shows a frame, so frames
+    // do not tear; false where the driver offers no way to ask.
+    bool SetSwapInterval(int interval);
+
     // How this view keeps its frames.
     platform::FrameKeeping frameKeeping() const;
 

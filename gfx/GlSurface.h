@@ -41,6 +41,10 @@ class GlSurface {
     // Right after a swap that need not keep the back buffer: whether it kept it all the same.
     virtual bool LastSwapKeptBackBuffer() const { return false; }
 
+    // Asks the driver to show each frame after `interval` vertical blanks (0: at once). False
+    // where the surface offers no way to ask.
+    virtual bool SetSwapInterval(int /*interval*/) { return false; }
+
     // The configuration's buffers, for a canvas of the same kind.
     virtual CanvasFormat canvasFormat() const = 0;
 

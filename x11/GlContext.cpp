@@ -285,6 +285,35 @@ bool GlContext::SwapBuffers() {
     return true;
 }
 
+bool GlContext::SetSwapInterval(int interval) {
+    if (!IsCurrent() || interval < 0) {
+        return false;
+    }
+    using ExtSwapInterval = void (*)(Display*, GLXDrawable, int);
+    using MesaSwapInterval = int (*)(unsigned int);
+    using SgiSwapInterval = int (*)(int);
+    Display* display = x_->display;
+    if (HasExtension(display, "GLX_EXT_swap_control")) {
+        if (auto set = reinterpret_cast<ExtSwapInterval>(GetProcAddress("glXSwapIntervalEXT"))) {
+            XErrorTrap trap;
+            set(display, x_->window, interval);
+            return !trap.Failed();
+        }
+    }
+    if (HasExtension(display, "GLX_MESA_swap_control")) {
+        if (auto set = reinterpret_cast<MesaSwapInterval>(GetProcAddress("glXSwapIntervalMESA"))) {
+            return set(unsigned(interval)) == 0;
+        }
+    }
+    // The oldest way cannot switch the wait off.
+    if (interval > 0 && HasExtension(display, "GLX_SGI_swap_control")) {
+        if (auto set = reinterpret_cast<SgiSwapInterval>(GetProcAddress("glXSwapIntervalSGI"))) {
+            return set(interval) == 0;
+        }
+    }
+    return false;
+}
+
 bool GlContext::DoubleBuffered() const {
     return x_->doubleBuffered;
 }

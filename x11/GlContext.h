@@ -45,6 +45,10 @@ class GlContext : public GlSurface {
     // Shows the finished frame; the first call maps the child window.
     bool SwapBuffers() override;
 
+    // Through GLX_EXT_swap_control, GLX_MESA_swap_control or GLX_SGI_swap_control, the first
+    // the driver offers; the context must be current.
+    bool SetSwapInterval(int interval) override;
+
     bool DoubleBuffered() const override;
     // Only an automatic choice looks for a configuration whose swap copies.
     bool SwapCopies() const override;
