@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+// Time between frame starts unless a run asks for another: 60 frames a second. The effect
+// advances a fixed step per frame and the intro fades by frames, both made for this pace.
+constexpr uint64_t kDefaultFrameDelayMicroseconds = 16667;
+
 // Spaces the starts of frames a fixed delay apart, so an effect that advances a fixed step per
 // frame moves at the same speed on every machine that can keep up. Times are microseconds of a
 // monotonic clock that the caller reads, so tests can step it.

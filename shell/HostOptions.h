@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-// Time between frames when no -delay is given: the effect advances a fixed step per frame and is
-// designed to move at its best on a 60 Hz display.
-constexpr uint64_t kDefaultFrameDelayMicroseconds = 16667;
+#include "shell/FramePacer.h"
 
 // What the command line and the environment of a run under a saver host ask for.
 struct HostOptions {

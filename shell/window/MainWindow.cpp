@@ -186,6 +186,8 @@ void MainWindow::SetUpSaverMode() {
     bool passed = InitGraphics(run_.state().glView, *this, requirements, requested, benchmarkScore,
                                *displayModes_);
     if (passed) {
+        // Frames wait for the display's refresh where the driver can, so they do not tear.
+        run_.state().glView->SetSwapInterval(1);
         application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
         window_->copy_label(("Quindle, " + run_.state().glView->renderer()).c_str());
         run_.Start(benchmarkScore);
@@ -239,6 +241,19 @@ void MainWindow::ApplicationIdle(bool& done) {
         application_.SetIdleHandler(nullptr);
         return;
     }
+    // At the designed pace on any display: between frames the loop waits for input, which is
+    // handled at once, instead of drawing the next frame early (the effect's speed would
+    // follow the frame rate) or spinning.
+    const uint64_t now = application_.Now();
+    if (!frameStart_) {
+        frameStart_ = pacer_.NextStart(now);
+    }
+    if (now < *frameStart_) {
+        application_.WakeAt(*frameStart_);
+        done = true;
+        return;
+    }
+    frameStart_.reset();
     run_.Turn();
 }
 

@@ -10,6 +10,7 @@
 #include "base/StringList.h"
 #include "fltk/Application.h"
 #include "gfx/Control.h"
+#include "shell/FramePacer.h"
 #include "shell/ModuleRun.h"
 #include "shell/ShellState.h"
 #include "shell/window/ResolutionList.h"
@@ -87,6 +88,10 @@ class MainWindow : public platform::Control {
     std::unique_ptr<platform::ForeignWindow> previewTarget_;
     std::unique_ptr<Bitmap> picture_;
     std::function<void()> onResize_;
+    // A saver run starts a frame at most every kDefaultFrameDelayMicroseconds; between frames
+    // the loop waits for input until `frameStart_`.
+    FramePacer pacer_{kDefaultFrameDelayMicroseconds};
+    std::optional<uint64_t> frameStart_;
     bool open_ = true;
     bool destroyed_ = false;
     // Last, so that whatever the run's release calls on is still there.
