@@ -77,6 +77,40 @@ struct WaylandSession::State {
 
 namespace {
 
+// The surface's context, asking for the compositor's frame callback with every swap: a frame
+// request made before the swap goes with the commit that the swap makes.
+class FramedGlSurface : public GlSurface {
+  public:
+    FramedGlSurface(std::unique_ptr<GlSurface> context, std::function<void()> beforeSwap,
+                    std::function<void()> swapFailed)
+        : context_(std::move(context)),
+          beforeSwap_(std::move(beforeSwap)),
+          swapFailed_(std::move(swapFailed)) {}
+
+    bool MakeCurrent() override { return context_->MakeCurrent(); }
+    bool IsCurrent() const override { return context_->IsCurrent(); }
+    void Resize(int width, int height) override { context_->Resize(width, height); }
+    bool SwapBuffers() override {
+        beforeSwap_();
+        const bool swapped = context_->SwapBuffers();
+        if (!swapped) {
+            swapFailed_();
+        }
+        return swapped;
+    }
+    bool DoubleBuffered() const override { return context_->DoubleBuffered(); }
+    bool SwapCopies() const override { return context_->SwapCopies(); }
+    bool LastSwapKeptBackBuffer() const override { return context_->LastSwapKeptBackBuffer(); }
+    CanvasFormat canvasFormat() const override { return context_->canvasFormat(); }
+    GlProcLookup procLookup() const override { return context_->procLookup(); }
+    std::string FailureCause() const override { return context_->FailureCause(); }
+
+  private:
+    std::unique_ptr<GlSurface> context_;
+    std::function<void()> beforeSwap_;
+    std::function<void()> swapFailed_;
+};
+
 class SaverSurface : public OutputSurface {
   public:
     SaverSurface(WaylandSession::State& session, Output& output)
@@ -110,6 +144,7 @@ class SaverSurface : public OutputSurface {
     }
 
     ~SaverSurface() override {
+        DropFrameRequest();
         if (layer_ != nullptr) {
             zwlr_layer_surface_v1_destroy(layer_);
         }
@@ -133,8 +168,16 @@ class SaverSurface : public OutputSurface {
     const std::string& outputName() const override { return name_; }
 
     std::unique_ptr<GlSurface> MakeGlSurface() override {
-        return std::make_unique<EglWindow>(*session_.egl, surface_, ClientWidth(), ClientHeight());
+        return std::make_unique<FramedGlSurface>(
+            std::make_unique<EglWindow>(*session_.egl, surface_, ClientWidth(), ClientHeight()),
+            [this] { RequestFrame(); }, [this] { DropFrameRequest(); });
     }
+
+    void SetOnFrameWanted(std::function<void()> handler) override {
+        onFrameWanted_ = std::move(handler);
+    }
+
+    bool AwaitingCompositor() const override { return frameRequest_ != nullptr; }
 
     void ApplyResize() override {
         const int width = ClientWidth();
@@ -171,6 +214,28 @@ class SaverSurface : public OutputSurface {
     void Detach() { output_ = nullptr; }
 
   private:
+    void RequestFrame() {
+        DropFrameRequest();
+        frameRequest_ = wl_surface_frame(surface_);
+        wl_callback_add_listener(frameRequest_, &kFrameListener, this);
+    }
+
+    // The request stays with the surface's pending state; its answer is no longer wanted.
+    void DropFrameRequest() {
+        if (frameRequest_ != nullptr) {
+            wl_callback_destroy(frameRequest_);
+            frameRequest_ = nullptr;
+        }
+    }
+
+    static void FrameWanted(void* data, wl_callback*, uint32_t) {
+        auto* self = static_cast<SaverSurface*>(data);
+        self->DropFrameRequest();
+        if (self->onFrameWanted_) {
+            self->onFrameWanted_();
+        }
+    }
+
     void Configured(int32_t width, int32_t height) {
         if ((width <= 0 || height <= 0) && output_ != nullptr) {
             // A full-screen window may be left to choose: the output's own size.
@@ -211,6 +276,7 @@ class SaverSurface : public OutputSurface {
         static_cast<SaverSurface*>(data)->Close();
     }
 
+    static constexpr wl_callback_listener kFrameListener = {FrameWanted};
     static constexpr zwlr_layer_surface_v1_listener kLayerListener = {LayerConfigure, LayerClosed};
     static constexpr xdg_surface_listener kXdgSurfaceListener = {XdgConfigure};
     static constexpr xdg_toplevel_listener kToplevelListener = {ToplevelConfigure, ToplevelClose,
@@ -234,6 +300,8 @@ class SaverSurface : public OutputSurface {
     int appliedScale_ = 1;
     bool shown_ = false;
     std::function<void()> onResize_;
+    wl_callback* frameRequest_ = nullptr;
+    std::function<void()> onFrameWanted_;
 };
 
 // Output events: the mode gives the size a full-screen window falls back on, the scale the

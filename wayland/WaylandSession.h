@@ -29,6 +29,15 @@ class OutputSurface : public Control {
     // Hands a new size from the compositor to the resize handler; call it with the surface's
     // context current. Nothing when the size has not changed.
     virtual void ApplyResize() = 0;
+
+    // Every buffer swap of the surface's context asks the compositor to say when it wants the
+    // next frame; it says so (the handler is called, during Dispatch) once it has shown the
+    // frame and is ready for another, and never while it does not show the surface.
+    virtual void SetOnFrameWanted(std::function<void()> handler) = 0;
+
+    // Whether the last swap asked the compositor for the next frame and it has not answered.
+    // False after a swap that failed, whose request goes nowhere.
+    virtual bool AwaitingCompositor() const = 0;
 };
 
 // A connection to the Wayland compositor of this session (WAYLAND_DISPLAY), following its

@@ -11,11 +11,11 @@
 #include "saver/SaverModule.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
-#include "shell/FramePacer.h"
 #include "shell/FrameRate.h"
 #include "shell/HostRequirements.h"
 #include "shell/ModuleRun.h"
 #include "shell/ProgramInfo.h"
+#include "shell/wayland/FrameGate.h"
 #include "system/Clock.h"
 #include "system/RunningInstance.h"
 #include "system/Signals.h"
@@ -23,7 +23,9 @@
 
 namespace {
 
-// The longest wait for the compositor between two looks at the signal flag and the input.
+// The longest wait for the compositor between two looks at the signal flag: a signal that comes
+// just before the wait begins does not cut it short. A saver the compositor does not show wakes
+// this often and does nothing else.
 constexpr int kLongestWaitMilliseconds = 100;
 
 // How long `--stop` waits in all for the saver to take its surfaces down.
@@ -57,13 +59,16 @@ InputEvent EventOf(platform::SessionInput input) {
 }
 
 // One output's run: a module instance drawing the intro and then the effect through a view on
-// the output's surface.
+// the output's surface, a frame each time the compositor asks for one and the pace allows.
 class OutputRun {
   public:
-    OutputRun(platform::OutputSurface& surface, std::unique_ptr<SaverModule> module)
+    OutputRun(platform::OutputSurface& surface, std::unique_ptr<SaverModule> module,
+              uint64_t frameDelayMicroseconds)
         : surface_(surface),
           module_(std::move(module)),
-          run_(*module_, FrontEndOf(surface, module_->SaverName())) {
+          run_(*module_, FrontEndOf(surface, module_->SaverName())),
+          gate_(frameDelayMicroseconds) {
+        surface_.SetOnFrameWanted([this] { gate_.Asked(platform::MonotonicMicroseconds()); });
         run_.state().saverMode = 1;
         run_.SetView(std::make_unique<GLV>(surface_, surface_.MakeGlSurface()));
         run_.Start();
@@ -71,6 +76,7 @@ class OutputRun {
 
     // The effect goes before the view it draws into, with the view's context current.
     ~OutputRun() {
+        surface_.SetOnFrameWanted({});
         if (run_.state().glView != nullptr) {
             run_.state().glView->MakeCurrent();
         }
@@ -82,12 +88,19 @@ class OutputRun {
 
     const platform::OutputSurface& surface() const { return surface_; }
 
-    void Frame() {
-        if (!run_.state().glView->MakeCurrent()) {
-            return;
+    uint64_t ReadyAt() const { return gate_.ReadyAt(); }
+
+    void Frame(uint64_t now) {
+        gate_.Started(now);
+        if (run_.state().glView->MakeCurrent()) {
+            surface_.ApplyResize();
+            run_.Turn();
         }
-        surface_.ApplyResize();
-        run_.Turn();
+        // A frame that committed nothing gets no answer from the compositor: only the pace
+        // holds the next one back.
+        if (!surface_.AwaitingCompositor()) {
+            gate_.Asked(now);
+        }
     }
 
   private:
@@ -105,12 +118,14 @@ class OutputRun {
     platform::OutputSurface& surface_;
     std::unique_ptr<SaverModule> module_;
     ModuleRun run_;
+    FrameGate gate_;
 };
 
 class WaylandSaver {
   public:
-    WaylandSaver(platform::WaylandSession& session, const ModuleFactory& makeModule)
-        : session_(session), makeModule_(makeModule) {
+    WaylandSaver(platform::WaylandSession& session, const ModuleFactory& makeModule,
+                 uint64_t frameDelayMicroseconds)
+        : session_(session), makeModule_(makeModule), frameDelay_(frameDelayMicroseconds) {
         session_.SetInputHandler([this](platform::SessionInput input) {
             if (InputEndsSaver(mouseMoves_, EventOf(input))) {
                 inputEnded_ = true;
@@ -140,21 +155,37 @@ class WaylandSaver {
             session_.DropGone();
         }
         for (platform::OutputSurface* surface : session_.TakeShown()) {
-            runs_.push_back(std::make_unique<OutputRun>(*surface, makeModule_()));
+            runs_.push_back(std::make_unique<OutputRun>(*surface, makeModule_(), frameDelay_));
         }
     }
 
-    // One frame on every output; false when there is none to draw on.
-    bool Frame() {
+    // The earliest time an output may draw; FrameGate::kNever when none may before the
+    // compositor asks.
+    uint64_t NextStart() const {
+        uint64_t next = FrameGate::kNever;
         for (const auto& run : runs_) {
-            run->Frame();
+            next = std::min(next, run->ReadyAt());
         }
-        return !runs_.empty();
+        return next;
+    }
+
+    // A frame on every output that may draw at `now`; true when the first output drew one (the
+    // outputs keep their own pace, so the rate shown is that of one of them).
+    bool Frame(uint64_t now) {
+        bool firstDrew = false;
+        for (const auto& run : runs_) {
+            if (run->ReadyAt() <= now) {
+                run->Frame(now);
+                firstDrew = firstDrew || run == runs_.front();
+            }
+        }
+        return firstDrew;
     }
 
   private:
     platform::WaylandSession& session_;
     const ModuleFactory& makeModule_;
+    uint64_t frameDelay_;
     int32_t mouseMoves_ = 0;
     bool inputEnded_ = false;
     std::vector<std::unique_ptr<OutputRun>> runs_;
@@ -197,36 +228,28 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
 
     int status = 0;
     try {
-        WaylandSaver saver(*session, makeModule);
-        FramePacer pacer(options.frameDelayMicroseconds);
+        WaylandSaver saver(*session, makeModule, options.frameDelayMicroseconds);
         FrameRateMeter meter(platform::TickCount());
         std::string why;
         while (!platform::TerminationRequested() && !saver.inputEnded()) {
             saver.FollowOutputs();
-            // Events are handled while waiting for the frame's start, and at least once a frame.
-            const uint64_t start = pacer.NextStart(platform::MonotonicMicroseconds());
-            bool connected = true;
-            for (;;) {
-                const uint64_t now = platform::MonotonicMicroseconds();
-                const int wait = now >= start ? 0
-                                              : int(std::min<uint64_t>((start - now + 999) / 1000,
-                                                                       kLongestWaitMilliseconds));
-                connected = session->Dispatch(wait, why);
-                if (!connected || wait == 0 || platform::TerminationRequested() ||
-                    saver.inputEnded()) {
-                    break;
-                }
-            }
-            if (!connected) {
+            // Sleeps until an output may draw (the compositor's requests come as events),
+            // handling events meanwhile, and at least once a frame.
+            const uint64_t now = platform::MonotonicMicroseconds();
+            const uint64_t start = saver.NextStart();
+            const int wait = start <= now ? 0
+                                          : int(std::min<uint64_t>((start - now - 1) / 1000 + 1,
+                                                                   kLongestWaitMilliseconds));
+            if (!session->Dispatch(wait, why)) {
                 ReportWaylandError(name, why);
                 status = 1;
                 break;
             }
-            if (platform::TerminationRequested() || saver.inputEnded()) {
-                break;
+            if (wait > 0 || platform::TerminationRequested() || saver.inputEnded()) {
+                continue;
             }
             saver.FollowOutputs();
-            const bool drawn = saver.Frame();
+            const bool drawn = saver.Frame(platform::MonotonicMicroseconds());
             if (options.showFps && drawn && meter.AddFrame(platform::TickCount())) {
                 ReportWaylandError(name, FrameRateText(meter.FramesPerSecond()));
             }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +212,32 @@ TEST_F(WaylandSaver, AScaledOutputKeepsItsFullResolution) {
     saver->Signal(SIGTERM);
     EXPECT_EQ(saver->WaitForExit(5s), 0);
     EXPECT_EQ(saver->StandardError(), "");
+}
+
+// Each output draws when the compositor asks for a frame: even without a delay of its own the
+// saver draws no faster than the outputs refresh (60 times a second here).
+TEST_F(WaylandSaver, DrawsNoFasterThanTheCompositorAsks) {
+    auto saver = Start({"-fps", "-delay", "0"});
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
+    sleep(3);
+    saver->Signal(SIGTERM);
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
+    const std::string errors = saver->StandardError();
+    std::vector<double> rates;
+    for (size_t at = 0; at < errors.size();) {
+        const size_t end = errors.find('\n', at);
+        double rate = 0;
+        ASSERT_EQ(std::sscanf(errors.substr(at, end - at).c_str(), "ondrelle-wl: %lf fps", &rate),
+                  1)
+            << errors;
+        rates.push_back(rate);
+        at = end == std::string::npos ? end : end + 1;
+    }
+    ASSERT_GE(rates.size(), 3u) << errors;
+    for (const double rate : rates) {
+        EXPECT_GT(rate, 5) << errors;
+        EXPECT_LT(rate, 62) << errors;
+    }
 }
 
 // The README's idle recipe with a short timeout: swayidle starts the saver once the session has
