@@ -176,6 +176,7 @@ void MainWindow::SetUpSaverMode() {
     window_->cursor(FL_CURSOR_NONE);
     window_->NotePointer();
     Fl::check();
+    visibility_ = std::make_unique<platform::WindowVisibility>(fl_xid(window_.get()));
     run_.state().saverMode = 1;
 
     HardwareRequirements requirements = EffectiveRequirements(module_);
@@ -239,6 +240,12 @@ void MainWindow::ApplicationIdle(bool& done) {
     }
     if (run_.state().settingsMode == 1) {
         application_.SetIdleHandler(nullptr);
+        return;
+    }
+    // Frames nobody can see would only burn the processor: a covered saver waits for the event
+    // that shows it again.
+    if (visibility_ && !visibility_->Shown()) {
+        done = true;
         return;
     }
     // At the designed pace on any display: between frames the loop waits for input, which is

@@ -9,6 +9,7 @@
 #include "base/Bitmap.h"
 #include "base/StringList.h"
 #include "fltk/Application.h"
+#include "fltk/WindowVisibility.h"
 #include "gfx/Control.h"
 #include "shell/FramePacer.h"
 #include "shell/ModuleRun.h"
@@ -86,6 +87,8 @@ class MainWindow : public platform::Control {
     std::unique_ptr<platform::DisplayModeDriver> displayModes_;
     ModeTable modeTable_{};
     std::unique_ptr<platform::ForeignWindow> previewTarget_;
+    // Whether the saver window can be seen; a covered saver draws nothing.
+    std::unique_ptr<platform::WindowVisibility> visibility_;
     std::unique_ptr<Bitmap> picture_;
     std::function<void()> onResize_;
     // A saver run starts a frame at most every kDefaultFrameDelayMicroseconds; between frames

@@ -108,6 +108,30 @@ TEST_F(FullScreenPace, BetweenFramesTheLoopWaitsInsteadOfSpinning) {
     EXPECT_EQ(Frames(), 1);
 }
 
+TEST_F(FullScreenPace, ACoveredSaverDrawsNothingUntilItShowsAgain) {
+    ASSERT_TRUE(Turn());
+    ASSERT_EQ(Frames(), 1);
+    // A screen locker's window, say, over the whole screen.
+    testing_support::XClient x;
+    const int screen = DefaultScreen(x.display());
+    const Window cover = x.CreateWindow(DisplayWidth(x.display(), screen),
+                                        DisplayHeight(x.display(), screen), 0x00ff00);
+    for (int frame = 0; frame < 5; ++frame) {
+        now += kDelay;
+        ASSERT_TRUE(Turn());
+    }
+    EXPECT_EQ(Frames(), 1);
+
+    XDestroyWindow(x.display(), cover);
+    XSync(x.display(), False);
+    // The news that it shows again comes with the events of the next turns.
+    for (int turn = 0; turn < 40 && Frames() == 1; ++turn) {
+        now += kDelay;
+        ASSERT_TRUE(Turn());
+    }
+    EXPECT_GT(Frames(), 1);
+}
+
 // Mesa's software driver has no vertical blank to wait for and offers no swap interval; its
 // driver on Vulkan does, so this case runs on that one.
 class FullScreenPaceOnZink : public FullScreenPace {
