@@ -228,9 +228,9 @@ class SaverSurface : public OutputSurface {
 
     void Detach() { output_ = nullptr; }
 
-    // Stacks the surface again, above nothing in its layer but below every other overlay there:
-    // a compositor that keeps the order in which surfaces took their layer (Debian 12's sway)
-    // then shows the locker over it, and hands the keyboard to the locker.
+    // Takes the overlay layer anew. A compositor that stacks a layer's surfaces by when they took
+    // it, the newest lowest (Debian 12's sway), then shows the locker over the surface and gives
+    // the keyboard to the locker, its oldest overlay asking for it.
     void StepAside() {
         if (layer_ == nullptr || zwlr_layer_surface_v1_get_version(layer_) <
                                      ZWLR_LAYER_SURFACE_V1_SET_LAYER_SINCE_VERSION) {
