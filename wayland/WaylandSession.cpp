@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "wayland/Displacement.h"
 #include "wayland/EglWindow.h"
 // The generated header names a parameter "namespace", which C++ reserves.
 #define namespace layer_namespace
@@ -54,6 +55,8 @@ struct WaylandSession::State {
     xdg_wm_base* wmBase = nullptr;
     std::vector<wl_seat*> seats;
     std::vector<wl_keyboard*> keyboards;
+    // The surface each keyboard is on, null while on none of ours.
+    std::vector<wl_surface*> keyboardFocus;
     std::vector<wl_pointer*> pointers;
     std::vector<std::unique_ptr<Output>> outputs;
     std::unique_ptr<EglDisplay> egl;
@@ -64,8 +67,20 @@ struct WaylandSession::State {
     std::vector<std::unique_ptr<SaverSurface>> gone;
     std::function<void(SessionInput)> onInput;
     uint32_t outputsSeen = 0;
+    Displacement displacement;
+    // The round trip of the displacement's check round under way.
+    wl_callback* round = nullptr;
 
     void StartSurface(Output& output);
+    bool HoldsKeyboard() const {
+        return std::any_of(keyboardFocus.begin(), keyboardFocus.end(),
+                           [](wl_surface* surface) { return surface != nullptr; });
+    }
+    void KeyboardFocus(wl_keyboard* keyboard, wl_surface* surface);
+    void ForgetSurface(wl_surface* surface);
+    void FirstFrameShown();
+    void Act(Displacement::Action action);
+    void RoundEnded();
     void RemoveOutput(uint32_t registryName);
     void Report(SessionInput input) {
         if (onInput) {
@@ -78,14 +93,15 @@ struct WaylandSession::State {
 namespace {
 
 // The surface's context, asking for the compositor's frame callback with every swap: a frame
-// request made before the swap goes with the commit that the swap makes.
+// request made before the swap goes with the commit that the swap makes. `afterSwap` learns
+// whether the swap worked.
 class FramedGlSurface : public GlSurface {
   public:
     FramedGlSurface(std::unique_ptr<GlSurface> context, std::function<void()> beforeSwap,
-                    std::function<void()> swapFailed)
+                    std::function<void(bool)> afterSwap)
         : context_(std::move(context)),
           beforeSwap_(std::move(beforeSwap)),
-          swapFailed_(std::move(swapFailed)) {}
+          afterSwap_(std::move(afterSwap)) {}
 
     bool MakeCurrent() override { return context_->MakeCurrent(); }
     bool IsCurrent() const override { return context_->IsCurrent(); }
@@ -93,9 +109,7 @@ class FramedGlSurface : public GlSurface {
     bool SwapBuffers() override {
         beforeSwap_();
         const bool swapped = context_->SwapBuffers();
-        if (!swapped) {
-            swapFailed_();
-        }
+        afterSwap_(swapped);
         return swapped;
     }
     bool DoubleBuffered() const override { return context_->DoubleBuffered(); }
@@ -108,7 +122,7 @@ class FramedGlSurface : public GlSurface {
   private:
     std::unique_ptr<GlSurface> context_;
     std::function<void()> beforeSwap_;
-    std::function<void()> swapFailed_;
+    std::function<void(bool)> afterSwap_;
 };
 
 class SaverSurface : public OutputSurface {
@@ -145,6 +159,7 @@ class SaverSurface : public OutputSurface {
 
     ~SaverSurface() override {
         DropFrameRequest();
+        session_.ForgetSurface(surface_);
         if (layer_ != nullptr) {
             zwlr_layer_surface_v1_destroy(layer_);
         }
@@ -170,7 +185,7 @@ class SaverSurface : public OutputSurface {
     std::unique_ptr<GlSurface> MakeGlSurface() override {
         return std::make_unique<FramedGlSurface>(
             std::make_unique<EglWindow>(*session_.egl, surface_, ClientWidth(), ClientHeight()),
-            [this] { RequestFrame(); }, [this] { DropFrameRequest(); });
+            [this] { RequestFrame(); }, [this](bool swapped) { Swapped(swapped); });
     }
 
     void SetOnFrameWanted(std::function<void()> handler) override {
@@ -213,7 +228,30 @@ class SaverSurface : public OutputSurface {
 
     void Detach() { output_ = nullptr; }
 
+    // Takes the overlay layer anew. A compositor that stacks a layer's surfaces by when they took
+    // it, the newest lowest (Debian 12's sway), then shows the locker over the surface and gives
+    // the keyboard to the locker, its oldest overlay asking for it.
+    void StepAside() {
+        if (layer_ == nullptr || zwlr_layer_surface_v1_get_version(layer_) <
+                                     ZWLR_LAYER_SURFACE_V1_SET_LAYER_SINCE_VERSION) {
+            return;
+        }
+        zwlr_layer_surface_v1_set_layer(layer_, ZWLR_LAYER_SHELL_V1_LAYER_TOP);
+        wl_surface_commit(surface_);
+        zwlr_layer_surface_v1_set_layer(layer_, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY);
+        wl_surface_commit(surface_);
+    }
+
   private:
+    void Swapped(bool swapped) {
+        if (!swapped) {
+            DropFrameRequest();
+        } else if (!framed_) {
+            framed_ = true;
+            session_.FirstFrameShown();
+        }
+    }
+
     void RequestFrame() {
         DropFrameRequest();
         frameRequest_ = wl_surface_frame(surface_);
@@ -299,6 +337,8 @@ class SaverSurface : public OutputSurface {
     int appliedHeight_ = 0;
     int appliedScale_ = 1;
     bool shown_ = false;
+    // A swap has committed a frame.
+    bool framed_ = false;
     std::function<void()> onResize_;
     wl_callback* frameRequest_ = nullptr;
     std::function<void()> onFrameWanted_;
@@ -339,8 +379,12 @@ constexpr wl_output_listener kOutputListener = {OutputGeometry, OutputMode, Outp
 void KeyboardKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) {
     close(fd);
 }
-void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void KeyboardEnter(void* data, wl_keyboard* keyboard, uint32_t, wl_surface* surface, wl_array*) {
+    static_cast<WaylandSession::State*>(data)->KeyboardFocus(keyboard, surface);
+}
+void KeyboardLeave(void* data, wl_keyboard* keyboard, uint32_t, wl_surface*) {
+    static_cast<WaylandSession::State*>(data)->KeyboardFocus(keyboard, nullptr);
+}
 void KeyboardKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t state) {
     if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
         static_cast<WaylandSession::State*>(data)->Report(SessionInput::Key);
@@ -420,6 +464,7 @@ void RegistryGlobal(void* data, wl_registry* registry, uint32_t name, const char
         wl_seat* seat = Bind<wl_seat>(registry, name, wl_seat_interface, version, kSeatVersion);
         state->seats.push_back(seat);
         state->keyboards.push_back(nullptr);
+        state->keyboardFocus.push_back(nullptr);
         state->pointers.push_back(nullptr);
         wl_seat_add_listener(seat, &kSeatListener, state);
     } else if (kind == wl_output_interface.name) {
@@ -452,6 +497,60 @@ void WaylandSession::State::StartSurface(Output& output) {
     }
 }
 
+void WaylandSession::State::KeyboardFocus(wl_keyboard* keyboard, wl_surface* surface) {
+    const auto found = std::find(keyboards.begin(), keyboards.end(), keyboard);
+    if (found == keyboards.end()) {
+        return;
+    }
+    keyboardFocus[size_t(found - keyboards.begin())] = surface;
+    // Full-screen windows lose the keyboard to any window the user picks, without being covered.
+    if (layerShell != nullptr) {
+        Act(displacement.FocusChanged(HoldsKeyboard()));
+    }
+}
+
+void WaylandSession::State::ForgetSurface(wl_surface* surface) {
+    std::replace(keyboardFocus.begin(), keyboardFocus.end(), surface,
+                 static_cast<wl_surface*>(nullptr));
+}
+
+namespace {
+
+void RoundDone(void* data, wl_callback*, uint32_t) {
+    static_cast<WaylandSession::State*>(data)->RoundEnded();
+}
+constexpr wl_callback_listener kRoundListener = {RoundDone};
+
+}  // namespace
+
+void WaylandSession::State::FirstFrameShown() {
+    if (layerShell != nullptr) {
+        Act(displacement.SurfaceShown(HoldsKeyboard()));
+    }
+}
+
+void WaylandSession::State::Act(Displacement::Action action) {
+    if (action != Displacement::Action::StartRound) {
+        return;
+    }
+    for (const auto& output : outputs) {
+        if (output->surface != nullptr) {
+            output->surface->StepAside();
+        }
+    }
+    round = wl_display_sync(display);
+    wl_callback_add_listener(round, &kRoundListener, this);
+}
+
+void WaylandSession::State::RoundEnded() {
+    wl_callback_destroy(round);
+    round = nullptr;
+    const bool seatHasKeyboard =
+        std::any_of(keyboards.begin(), keyboards.end(),
+                    [](wl_keyboard* keyboard) { return keyboard != nullptr; });
+    Act(displacement.RoundEnded(HoldsKeyboard(), seatHasKeyboard));
+}
+
 void WaylandSession::State::RemoveOutput(uint32_t registryName) {
     auto found = std::find_if(outputs.begin(), outputs.end(),
                               [registryName](const std::unique_ptr<Output>& output) {
@@ -476,6 +575,9 @@ void WaylandSession::State::RemoveOutput(uint32_t registryName) {
 }
 
 WaylandSession::State::~State() {
+    if (round != nullptr) {
+        wl_callback_destroy(round);
+    }
     gone.clear();
     for (auto& output : outputs) {
         output->surface.reset();
@@ -586,6 +688,10 @@ bool WaylandSession::Dispatch(int timeoutMilliseconds, std::string& why) {
         return lost();
     }
     return true;
+}
+
+bool WaylandSession::Displaced() const {
+    return state_->displacement.displaced();
 }
 
 std::vector<OutputSurface*> WaylandSession::TakeShown() {

@@ -61,6 +61,11 @@ class WaylandSession {
     // connection is lost or the compositor reported an error.
     bool Dispatch(int timeoutMilliseconds, std::string& why);
 
+    // Whether another client has taken the keyboard that the saver's overlays held (a locker's
+    // input grab, another overlay): its surfaces have stepped below the overlays there and
+    // should draw nothing until the keyboard comes back. Never for full-screen windows.
+    bool Displaced() const;
+
     // Surfaces that the compositor has sized since the last call, ready to draw into.
     std::vector<OutputSurface*> TakeShown();
 

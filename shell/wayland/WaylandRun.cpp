@@ -160,9 +160,13 @@ class WaylandSaver {
     }
 
     // The earliest time an output may draw; FrameGate::kNever when none may before the
-    // compositor asks.
+    // compositor asks, or before the keyboard comes back to a displaced saver (which sleeps
+    // meanwhile, since a compositor may go on asking surfaces that a locker covers).
     uint64_t NextStart() const {
         uint64_t next = FrameGate::kNever;
+        if (session_.Displaced()) {
+            return next;
+        }
         for (const auto& run : runs_) {
             next = std::min(next, run->ReadyAt());
         }
@@ -173,6 +177,9 @@ class WaylandSaver {
     // outputs keep their own pace, so the rate shown is that of one of them).
     bool Frame(uint64_t now) {
         bool firstDrew = false;
+        if (session_.Displaced()) {
+            return firstDrew;
+        }
         for (const auto& run : runs_) {
             if (run->ReadyAt() <= now) {
                 run->Frame(now);

@@ -110,4 +110,28 @@ std::string ReadCommand(const std::string& command) {
     return output;
 }
 
+double ProcessorSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // The command name in parentheses may hold spaces; the fields counted here follow it.
+    const size_t afterName = stat.rfind(')');
+    if (afterName == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(stat.substr(afterName + 2));
+    std::string field;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    // State is field 3 of the line, user time 14 and system time 15.
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14) {
+            user = std::stoull(field);
+        } else if (number == 15) {
+            system = std::stoull(field);
+        }
+    }
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
 }  // namespace testing_support

@@ -32,6 +32,10 @@ class Process {
     std::string errorFile_;
 };
 
+// User and system processor time a live process has used so far, in seconds, all its threads
+// together; 0 when it cannot be read.
+double ProcessorSeconds(pid_t pid);
+
 // Runs a command line through /bin/sh and returns its standard output (test set-up only).
 std::string ReadCommand(const std::string& command);
 

@@ -19,6 +19,7 @@ using namespace host_test;
 using testing_support::ChildrenOf;
 using testing_support::PrivateXServer;
 using testing_support::Process;
+using testing_support::ProcessorSeconds;
 using testing_support::TempFolder;
 using testing_support::XClient;
 

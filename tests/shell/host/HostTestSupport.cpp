@@ -38,30 +38,6 @@ std::unique_ptr<testing_support::Process> StartHost(const std::vector<std::strin
     return std::make_unique<testing_support::Process>(argv, HostEnvironment(std::move(extra)));
 }
 
-double ProcessorSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    // The command name in parentheses may hold spaces; the fields counted here follow it.
-    const size_t afterName = stat.rfind(')');
-    if (afterName == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(stat.substr(afterName + 2));
-    std::string field;
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    // State is field 3 of the line, user time 14 and system time 15.
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number == 14) {
-            user = std::stoull(field);
-        } else if (number == 15) {
-            system = std::stoull(field);
-        }
-    }
-    return double(user + system) / double(sysconf(_SC_CLK_TCK));
-}
-
 long PeakMemoryKilobytes(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);) {

@@ -45,10 +45,6 @@ std::string Hex(unsigned long value);
 // what cmake said.
 std::string InstallInto(const std::string& prefix);
 
-// User and system processor time a live process has used so far, in seconds, all its threads
-// together; 0 when it cannot be read.
-double ProcessorSeconds(pid_t pid);
-
 // The peak resident memory of a live process so far (VmHWM), in kilobytes; 0 when it cannot be
 // read.
 long PeakMemoryKilobytes(pid_t pid);

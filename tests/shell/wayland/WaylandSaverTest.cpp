@@ -21,8 +21,50 @@ namespace {
 
 using namespace wayland_test;
 using testing_support::Process;
+using testing_support::ProcessorSeconds;
 
 const std::string kProgram = std::string(QUINDLE_BIN_DIR) + "/ondrelle-wl";
+
+bool IsGreen(const Picture& picture) {
+    return IsAll(picture, 0x00ff00);
+}
+
+// The frame rates a saver run with -fps reported, in order; false when its standard error holds
+// anything else.
+bool ReadFrameRates(const std::string& errors, std::vector<double>& rates) {
+    rates.clear();
+    for (size_t at = 0; at < errors.size();) {
+        const size_t end = errors.find('\n', at);
+        double rate = 0;
+        char rest = 0;
+        if (std::sscanf(errors.substr(at, end - at).c_str(), "ondrelle-wl: %lf fps%c", &rate,
+                        &rest) != 1) {
+            return false;
+        }
+        rates.push_back(rate);
+        at = end == std::string::npos ? end : end + 1;
+    }
+    return true;
+}
+
+// A keyboard on the session's seat, as every real one has (the test compositor has none), so
+// that the saver has one to hold and a locker one to take: a virtual keyboard that types
+// nothing for ten minutes.
+std::unique_ptr<Process> HoldAKeyboard() {
+    auto keyboard = std::make_unique<Process>(
+        std::vector<std::string>{"/usr/bin/wtype", "-s", "600000", "--", ""},
+        std::map<std::string, std::string>{});
+    EXPECT_TRUE(WaitFor([] {
+        return testing_support::ReadCommand("swaymsg -r -t get_inputs").find("\"keyboard\"") !=
+               std::string::npos;
+    })) << keyboard->StandardError();
+    return keyboard;
+}
+
+std::unique_ptr<Process> StartLocker() {
+    return std::make_unique<Process>(std::vector<std::string>{"/usr/bin/swaylock", "-c", "00ff00"},
+                                     std::map<std::string, std::string>{});
+}
 
 class WaylandSaver : public testing::Test {
   protected:
@@ -224,15 +266,7 @@ TEST_F(WaylandSaver, DrawsNoFasterThanTheCompositorAsks) {
     EXPECT_EQ(saver->WaitForExit(5s), 0);
     const std::string errors = saver->StandardError();
     std::vector<double> rates;
-    for (size_t at = 0; at < errors.size();) {
-        const size_t end = errors.find('\n', at);
-        double rate = 0;
-        ASSERT_EQ(std::sscanf(errors.substr(at, end - at).c_str(), "ondrelle-wl: %lf fps", &rate),
-                  1)
-            << errors;
-        rates.push_back(rate);
-        at = end == std::string::npos ? end : end + 1;
-    }
+    ASSERT_TRUE(ReadFrameRates(errors, rates)) << errors;
     ASSERT_GE(rates.size(), 3u) << errors;
     for (const double rate : rates) {
         EXPECT_GT(rate, 5) << errors;
@@ -266,13 +300,72 @@ TEST_F(WaylandSaver, TheLockRecipeShowsTheLockerOnEveryOutput) {
         std::vector<std::string>{"/bin/sh", "-c",
                                  "'" + kProgram + "' --stop; exec swaylock -c 00ff00"},
         std::map<std::string, std::string>{});
-    EXPECT_TRUE(WaitFor([&] {
-        return EveryOutput([](const Picture& picture) { return IsAll(picture, 0x00ff00); });
-    })) << locker->StandardError();
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(IsGreen); })) << locker->StandardError();
     EXPECT_EQ(saver->WaitForExit(5s), 0);
 
     locker->Signal(SIGKILL);
     locker->WaitForExit(5s);
+}
+
+// A locker started over a running saver (without the recipe's stop) takes the keyboard: the
+// locker shows on every output, and the saver draws nothing under it and nearly sleeps. Once the
+// locker has gone, the saver has the keyboard again and draws; a key ends it.
+TEST_F(WaylandSaver, ALockerStartedOverTheSaverShowsAndTheSaverRestsUnderIt) {
+    auto keyboard = HoldAKeyboard();
+    auto saver = Start({"-fps"});
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
+
+    auto locker = StartLocker();
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(IsGreen); })) << locker->StandardError();
+    sleep(1);
+    const std::string reportedBefore = saver->StandardError();
+    const double before = ProcessorSeconds(saver->pid());
+    sleep(10);
+    EXPECT_LT(ProcessorSeconds(saver->pid()) - before, 0.2);
+    // No frame at all: the rate is reported only when a frame is drawn.
+    EXPECT_EQ(saver->StandardError(), reportedBefore);
+    EXPECT_TRUE(EveryOutput(IsGreen));
+    ASSERT_TRUE(saver->Running()) << saver->StandardError();
+
+    // The compositor lifts the locker's input grab when it dies.
+    locker->Signal(SIGKILL);
+    EXPECT_EQ(locker->WaitForExit(5s), 128 + SIGKILL);
+    EXPECT_TRUE(WaitFor([&] {
+        std::vector<double> rates;
+        return ReadFrameRates(saver->StandardError(), rates) &&
+               saver->StandardError().size() > reportedBefore.size() && rates.back() >= 10;
+    })) << saver->StandardError();
+    EXPECT_FALSE(EveryOutput(IsGreen));
+    EXPECT_EQ(RunCommand("wtype -s 500 a"), 0);
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
+    std::vector<double> rates;
+    EXPECT_TRUE(ReadFrameRates(saver->StandardError(), rates)) << saver->StandardError();
+}
+
+// A saver that an idle daemon starts while a locker is already up stays under it and nearly
+// sleeps, until the locker ends.
+TEST_F(WaylandSaver, ASaverStartedUnderALockerRestsUntilTheLockerEnds) {
+    auto keyboard = HoldAKeyboard();
+    auto locker = StartLocker();
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(IsGreen); })) << locker->StandardError();
+
+    auto saver = Start({"-fps"});
+    sleep(2);
+    const double before = ProcessorSeconds(saver->pid());
+    sleep(5);
+    EXPECT_LT(ProcessorSeconds(saver->pid()) - before, 0.1);
+    EXPECT_TRUE(EveryOutput(IsGreen));
+    ASSERT_TRUE(saver->Running()) << saver->StandardError();
+
+    locker->Signal(SIGKILL);
+    EXPECT_EQ(locker->WaitForExit(5s), 128 + SIGKILL);
+    EXPECT_TRUE(WaitFor([&] {
+        std::vector<double> rates;
+        return ReadFrameRates(saver->StandardError(), rates) && !rates.empty() &&
+               rates.back() >= 10;
+    })) << saver->StandardError();
+    saver->Signal(SIGTERM);
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
 }
 
 }  // namespace
