@@ -8,10 +8,10 @@ namespace platform {
 using GlProc = void (*)();
 using GlProcLookup = GlProc (*)(const char* name);
 
-// The kinds of buffers a window's configuration has, with their bits: what a canvas must hold
-// to stand in for the window's back buffer, so that drawing into it gives the same picture.
+// The depth and stencil buffers a window's configuration has, with their bits: what a canvas
+// must hold besides its colour to stand in for the window's back buffer, so that drawing into
+// it gives the same picture. The colour is 8 bits a channel with alpha in every canvas.
 struct CanvasFormat {
-    int alphaBits = 0;
     int depthBits = 0;
     int stencilBits = 0;
 };

@@ -157,8 +157,10 @@ bool PersistentCanvas::MakeBuffers(int width, int height, Buffers& out) const {
     // lets the data's layout choose the storage of an unsized format (Mesa does) then stores
     // the canvas as it stores the back buffer, and the copy before each swap is a plain copy of
     // memory instead of a drawn, converting quad. Others take 8 bits a channel as for RGBA8.
-    glTexImage2D(GL_TEXTURE_2D, 0, format_.alphaBits > 0 ? GL_RGBA : GL_RGB, width, height, 0,
-                 GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // With alpha even for an opaque window: Mesa stores an unsized RGB texture in another
+    // layout whatever the data, and copies BGRA into an opaque BGRX window as memory. The alpha
+    // kept goes no further than the canvas, as it goes no further than an X window's buffer.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, GLuint(boundTexture));
 
     gl_->GenFramebuffers(1, &out.framebuffer);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "wayland/EglConfig.h"
+
 namespace platform {
 
 namespace {
@@ -64,18 +66,19 @@ EglDisplay::EglDisplay(wl_display* display) {
         display_ = EGL_NO_DISPLAY;
         throw std::runtime_error("EGL has no window format with 8-bit colours and a depth buffer");
     }
-    // EGL's own order, but an opaque format first and then the deepest depth buffer.
-    auto better = [this](EGLConfig a, EGLConfig b) {
-        const bool opaqueA = ConfigAttribute(display_, a, EGL_ALPHA_SIZE) == 0;
-        const bool opaqueB = ConfigAttribute(display_, b, EGL_ALPHA_SIZE) == 0;
-        if (opaqueA != opaqueB) {
-            return opaqueA;
-        }
-        return ConfigAttribute(display_, a, EGL_DEPTH_SIZE) >
-               ConfigAttribute(display_, b, EGL_DEPTH_SIZE);
-    };
-    config_ = *std::min_element(configs.begin(), configs.begin() + count, better);
-    canvasFormat_.alphaBits = ConfigAttribute(display_, config_, EGL_ALPHA_SIZE);
+    std::vector<EglConfigTraits> traits;
+    for (EGLint i = 0; i < count; ++i) {
+        EglConfigTraits t;
+        t.red = ConfigAttribute(display_, configs[size_t(i)], EGL_RED_SIZE);
+        t.green = ConfigAttribute(display_, configs[size_t(i)], EGL_GREEN_SIZE);
+        t.blue = ConfigAttribute(display_, configs[size_t(i)], EGL_BLUE_SIZE);
+        t.alpha = ConfigAttribute(display_, configs[size_t(i)], EGL_ALPHA_SIZE);
+        t.depth = ConfigAttribute(display_, configs[size_t(i)], EGL_DEPTH_SIZE);
+        t.stencil = ConfigAttribute(display_, configs[size_t(i)], EGL_STENCIL_SIZE);
+        t.samples = ConfigAttribute(display_, configs[size_t(i)], EGL_SAMPLES);
+        traits.push_back(t);
+    }
+    config_ = configs[size_t(ChooseEglConfig(traits))];
     canvasFormat_.depthBits = ConfigAttribute(display_, config_, EGL_DEPTH_SIZE);
     canvasFormat_.stencilBits = ConfigAttribute(display_, config_, EGL_STENCIL_SIZE);
 }

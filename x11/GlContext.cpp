@@ -171,7 +171,6 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
         x_->config = configs[chosen];
         x_->doubleBuffered = t.doubleBuffer;
         x_->swapCopies = t.swapCopies && keeping == BackBufferKeeping::Automatic;
-        x_->canvasFormat.alphaBits = Attribute(display, configs[chosen], GLX_ALPHA_SIZE);
         x_->canvasFormat.depthBits = t.depthBits;
         x_->canvasFormat.stencilBits = t.stencilBits;
     }

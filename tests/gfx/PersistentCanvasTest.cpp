@@ -106,6 +106,20 @@ TEST_F(PersistentCanvasTest, ShrinkingKeepsTheTopLeftPart) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The canvas keeps an alpha channel whatever the window has, as an X window's RGBA buffer
+// does. Mesa stores a canvas without alpha in a layout of its own, which makes the copy before
+// each swap into an opaque window a drawn, converting quad: a second frame's fill work.
+TEST_F(PersistentCanvasTest, KeepsAlphaForEveryWindow) {
+    glViewport(0, 0, 160, 60);
+    glClearColor(0, 0, 1, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    GLubyte alpha = 0;
+    glReadPixels(10, 10, 1, 1, GL_ALPHA, GL_UNSIGNED_BYTE, &alpha);
+    EXPECT_EQ(alpha, 128);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(PersistentCanvasTest, AViewThatResizesResizesItsCanvas) {
     TestWindow window(120, 90);
     GLV view(window, platform::MakeGlxContext(window, 1, BackBufferKeeping::Canvas),
