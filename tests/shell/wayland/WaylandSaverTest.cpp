@@ -257,8 +257,10 @@ TEST_F(WaylandSaver, AScaledOutputKeepsItsFullResolution) {
 }
 
 // Each output draws when the compositor asks for a frame: even without a delay of its own the
-// saver draws no faster than the outputs refresh (60 times a second here).
+// saver draws no faster than the outputs refresh. At 20 Hz a saver that drew on its own would
+// run at several times that, even on a busy machine.
 TEST_F(WaylandSaver, DrawsNoFasterThanTheCompositorAsks) {
+    ASSERT_EQ(RunCommand("swaymsg -q -- output '*' mode --custom 320x240@20Hz"), 0);
     auto saver = Start({"-fps", "-delay", "0"});
     ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
     sleep(3);
@@ -270,7 +272,8 @@ TEST_F(WaylandSaver, DrawsNoFasterThanTheCompositorAsks) {
     ASSERT_GE(rates.size(), 3u) << errors;
     for (const double rate : rates) {
         EXPECT_GT(rate, 5) << errors;
-        EXPECT_LT(rate, 62) << errors;
+        // A second's count of frames at 20 Hz, with room for a callback early or late.
+        EXPECT_LT(rate, 23) << errors;
     }
 }
 
