@@ -66,6 +66,19 @@ std::unique_ptr<Process> StartLocker() {
                                      std::map<std::string, std::string>{});
 }
 
+// Ends the locker as a crash would (the compositor lifts its input grab when it dies) and waits
+// for the saver, started with -fps, to report frames again after the `reported` text it had.
+bool SaverDrawsAgainAfterTheLocker(Process& locker, Process& saver, const std::string& reported) {
+    locker.Signal(SIGKILL);
+    EXPECT_EQ(locker.WaitForExit(5s), 128 + SIGKILL);
+    return WaitFor([&] {
+        std::vector<double> rates;
+        const std::string errors = saver.StandardError();
+        return ReadFrameRates(errors, rates) && errors.size() > reported.size() &&
+               rates.back() >= 10;
+    });
+}
+
 class WaylandSaver : public testing::Test {
   protected:
     void SetUp() override {
@@ -330,14 +343,8 @@ TEST_F(WaylandSaver, ALockerStartedOverTheSaverShowsAndTheSaverRestsUnderIt) {
     EXPECT_TRUE(EveryOutput(IsGreen));
     ASSERT_TRUE(saver->Running()) << saver->StandardError();
 
-    // The compositor lifts the locker's input grab when it dies.
-    locker->Signal(SIGKILL);
-    EXPECT_EQ(locker->WaitForExit(5s), 128 + SIGKILL);
-    EXPECT_TRUE(WaitFor([&] {
-        std::vector<double> rates;
-        return ReadFrameRates(saver->StandardError(), rates) &&
-               saver->StandardError().size() > reportedBefore.size() && rates.back() >= 10;
-    })) << saver->StandardError();
+    EXPECT_TRUE(SaverDrawsAgainAfterTheLocker(*locker, *saver, reportedBefore))
+        << saver->StandardError();
     EXPECT_FALSE(EveryOutput(IsGreen));
     EXPECT_EQ(RunCommand("wtype -s 500 a"), 0);
     EXPECT_EQ(saver->WaitForExit(5s), 0);
@@ -360,13 +367,8 @@ TEST_F(WaylandSaver, ASaverStartedUnderALockerRestsUntilTheLockerEnds) {
     EXPECT_TRUE(EveryOutput(IsGreen));
     ASSERT_TRUE(saver->Running()) << saver->StandardError();
 
-    locker->Signal(SIGKILL);
-    EXPECT_EQ(locker->WaitForExit(5s), 128 + SIGKILL);
-    EXPECT_TRUE(WaitFor([&] {
-        std::vector<double> rates;
-        return ReadFrameRates(saver->StandardError(), rates) && !rates.empty() &&
-               rates.back() >= 10;
-    })) << saver->StandardError();
+    EXPECT_TRUE(SaverDrawsAgainAfterTheLocker(*locker, *saver, saver->StandardError()))
+        << saver->StandardError();
     saver->Signal(SIGTERM);
     EXPECT_EQ(saver->WaitForExit(5s), 0);
 }
