@@ -32,6 +32,7 @@ void AppendFloat(std::vector<uint8_t>& bytes, float value) {
 
 DatEntry ImageEntry(const std::string& name, const std::vector<uint8_t>& jpeg) {
     DatEntry entry{name, {}};
+    entry.payload.reserve(4 + jpeg.size());
     AppendInt32(entry.payload, static_cast<int32_t>(jpeg.size()));
     entry.payload.insert(entry.payload.end(), jpeg.begin(), jpeg.end());
     return entry;
