@@ -113,17 +113,30 @@ bool GLV::Present() {
 #endif
     if (keeping_ == platform::FrameKeeping::Canvas) {
         canvas_->CopyToBackBuffer();
-        const bool swapped = context_->SwapBuffers();
-        canvas_->FinishPresent();
-        return swapped;
+    } else if (keeping_ == platform::FrameKeeping::SaveAndRestore) {
+        // The back buffer may come back undefined; keep the frame so drawing over it goes on.
+        savedFrame_.Save(width_, height_);
     }
-    if (keeping_ != platform::FrameKeeping::SaveAndRestore) {
-        return context_->SwapBuffers();
+    if (holdSwaps_) {
+        // The driver works on the frame while it waits for its time to show.
+        glFlush();
+        frameHeld_ = true;
+        return true;
     }
-    // The back buffer may come back undefined; keep the frame so drawing over it goes on.
-    savedFrame_.Save(width_, height_);
+    return Swap();
+}
+
+bool GLV::ShowHeldFrame() {
+    return frameHeld_ && Swap();
+}
+
+bool GLV::Swap() {
+    frameHeld_ = false;
     const bool swapped = context_->SwapBuffers();
-    if (!context_->LastSwapKeptBackBuffer()) {
+    if (keeping_ == platform::FrameKeeping::Canvas) {
+        canvas_->FinishPresent();
+    } else if (keeping_ == platform::FrameKeeping::SaveAndRestore &&
+               !context_->LastSwapKeptBackBuffer()) {
         savedFrame_.Restore();
     }
     return swapped;

@@ -40,6 +40,14 @@ class GLV {
     // also what glReadPixels reads.
     bool Present();
 
+    // With `hold`, Present finishes the frame but keeps it back until ShowHeldFrame swaps it: a
+    // front end that shows frames at a fixed pace draws each one ahead of its time, so frames
+    // appear evenly spaced however long each takes to draw. Nothing is drawn while one is held.
+    void HoldSwaps(bool hold) { holdSwaps_ = hold; }
+    bool FrameHeld() const { return frameHeld_; }
+    // Swaps the held frame; false when none is held or the swap failed.
+    bool ShowHeldFrame();
+
     // Makes this view's context the current one, for a thread that draws into several views.
     bool MakeCurrent();
 
@@ -60,6 +68,7 @@ class GLV {
 
   private:
     bool MakeCanvas();
+    bool Swap();
 
     std::string renderer_;
     std::string version_;
@@ -77,6 +86,8 @@ class GLV {
     int height_ = 1;
     int fieldOfView_ = 50;
     int farPlane_ = 100;
+    bool holdSwaps_ = false;
+    bool frameHeld_ = false;
 };
 
 // The pixel format a view asks for: always a 32-bit RGBA window format with a 32-bit depth

@@ -189,6 +189,7 @@ void MainWindow::SetUpSaverMode() {
     if (passed) {
         // Frames wait for the display's refresh where the driver can, so they do not tear.
         run_.state().glView->SetSwapInterval(1);
+        run_.state().glView->HoldSwaps(true);
         application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
         window_->copy_label(("Quindle, " + run_.state().glView->renderer()).c_str());
         run_.Start(benchmarkScore);
@@ -250,17 +251,22 @@ void MainWindow::ApplicationIdle(bool& done) {
     }
     // At the designed pace on any display: between frames the loop waits for input, which is
     // handled at once, instead of drawing the next frame early (the effect's speed would
-    // follow the frame rate) or spinning.
+    // follow the frame rate) or spinning. Each frame is drawn right after the previous one
+    // shows and held until its own time, so frames show evenly spaced even when some take
+    // longer to draw than others.
     const uint64_t now = application_.Now();
-    if (!frameStart_) {
-        frameStart_ = pacer_.NextStart(now);
-    }
-    if (now < *frameStart_) {
-        application_.WakeAt(*frameStart_);
-        done = true;
+    if (showAt_) {
+        if (now < *showAt_) {
+            application_.WakeAt(*showAt_);
+            done = true;
+            return;
+        }
+        showAt_.reset();
+        run_.state().glView->ShowHeldFrame();
+        // Input that came while the frame waited is handled before the next one is drawn.
         return;
     }
-    frameStart_.reset();
+    showAt_ = pacer_.NextStart(now);
     run_.Turn();
 }
 

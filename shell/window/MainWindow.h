@@ -91,10 +91,10 @@ class MainWindow : public platform::Control {
     std::unique_ptr<platform::WindowVisibility> visibility_;
     std::unique_ptr<Bitmap> picture_;
     std::function<void()> onResize_;
-    // A saver run starts a frame at most every kDefaultFrameDelayMicroseconds; between frames
-    // the loop waits for input until `frameStart_`.
+    // A saver run shows a frame at most every kDefaultFrameDelayMicroseconds. Each frame is
+    // drawn ahead and held until its time, `showAt_`; meanwhile the loop waits for input.
     FramePacer pacer_{kDefaultFrameDelayMicroseconds};
-    std::optional<uint64_t> frameStart_;
+    std::optional<uint64_t> showAt_;
     bool open_ = true;
     bool destroyed_ = false;
     // Last, so that whatever the run's release calls on is still there.

@@ -277,4 +277,50 @@ TEST_F(GlvOnWindow, PresentShowsTheFrameAndKeepsItInTheBackBuffer) {
     EXPECT_EQ(ShownPixel(child, 150, 50), (std::array<int, 3>{0, 0, 255}));
 }
 
+// A view that holds each frame until the front end shows it, with every way of keeping frames:
+// the screen keeps the last frame shown until then, and the next frame is drawn over the held one.
+class HeldFrames : public GlvOnWindow,
+                   public testing::WithParamInterface<platform::BackBufferKeeping> {};
+
+TEST_P(HeldFrames, ShowOnlyWhenReleasedAndKeepTheirPicture) {
+    TestWindow window(200, 100);
+    GLV view(window, platform::MakeGlxContext(window, 1, GetParam()), GetParam());
+    view.HoldSwaps(true);
+    const Window child = ChildOf(window.NativeWindow());
+    const auto shown = [&](int x) {
+        glFinish();
+        return ShownPixel(child, x, 50);
+    };
+
+    FillRect(-1, 1, 0, 1, 0);  // all green
+    view.Present();
+    EXPECT_TRUE(view.FrameHeld());
+    ASSERT_TRUE(view.ShowHeldFrame());
+    EXPECT_FALSE(view.FrameHeld());
+    EXPECT_EQ(shown(50), (std::array<int, 3>{0, 255, 0}));
+
+    FillRect(-1, 0, 1, 0, 0);  // left half red, held back
+    view.Present();
+    EXPECT_EQ(shown(50), (std::array<int, 3>{0, 255, 0}));
+    ASSERT_TRUE(view.ShowHeldFrame());
+    EXPECT_EQ(shown(50), (std::array<int, 3>{255, 0, 0}));
+
+    FillRect(0, 1, 0, 0, 1);  // right half blue, over the kept frame
+    view.Present();
+    ASSERT_TRUE(view.ShowHeldFrame());
+    EXPECT_EQ(shown(50), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(shown(150), (std::array<int, 3>{0, 0, 255}));
+    // Nothing is held any more.
+    EXPECT_FALSE(view.ShowHeldFrame());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKeeping, HeldFrames,
+                         testing::Values(platform::BackBufferKeeping::Automatic,
+                                         platform::BackBufferKeeping::Canvas,
+                                         platform::BackBufferKeeping::SaveAndRestore),
+                         [](const testing::TestParamInfo<platform::BackBufferKeeping>& info) {
+                             const char* const names[] = {"Automatic", "Canvas", "SaveAndRestore"};
+                             return std::string(names[int(info.param)]);
+                         });
+
 }  // namespace

@@ -1,5 +1,6 @@
-// The full-screen saver's frame loop on a clock the test steps: frames start at the designed
-// pace, input between frames is handled at once, and the loop waits instead of spinning.
+// The full-screen saver's frame loop on a clock the test steps: frames show at the designed
+// pace, each drawn ahead and held until its time; input between frames is handled at once, and
+// the loop waits instead of spinning.
 
 // GoogleTest goes first: the X headers define macros that clash with its names.
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ class FullScreenPace : public testing::Test {
         module.calls = &calls;
         // Long enough that every frame of these tests is an intro frame, drawn the same way.
         module.introFrames = 1000;
+        module.presentsIntroFrames = true;
         const char* const argv[] = {"ondrelle", "/s"};
         form = std::make_unique<MainWindow>(application, module, 2, argv);
         ASSERT_TRUE(module.saverCreated) << "the qualification failed";
@@ -46,7 +48,12 @@ class FullScreenPace : public testing::Test {
         return application.Turn([this] { return form->IsOpen(); }, [this] { form->Close(); });
     }
 
-    int Frames() const { return int(std::count(calls.begin(), calls.end(), "intro")); }
+    int Drawn() const { return int(std::count(calls.begin(), calls.end(), "intro")); }
+    bool Held() const {
+        return form->state().glView != nullptr && form->state().glView->FrameHeld();
+    }
+    // Frames swapped onto the screen: every one drawn but the one held back.
+    int Frames() const { return Drawn() - (Held() ? 1 : 0); }
 
     testing_support::TempFolder folder;
     testing_support::ScopedEnv settingsDir{"QUINDLE_SETTINGS_DIR", folder.path()};
@@ -57,7 +64,9 @@ class FullScreenPace : public testing::Test {
     std::unique_ptr<MainWindow> form;
 };
 
-TEST_F(FullScreenPace, FramesStartOneDelayApartAndALateFrameDoesNotCatchUp) {
+TEST_F(FullScreenPace, FramesShowOneDelayApartAndALateFrameDoesNotCatchUp) {
+    // The first frame shows as soon as it is drawn.
+    ASSERT_TRUE(Turn());
     ASSERT_TRUE(Turn());
     EXPECT_EQ(Frames(), 1);
     // The clock stands still: however often the loop turns, no frame comes early.
@@ -74,24 +83,48 @@ TEST_F(FullScreenPace, FramesStartOneDelayApartAndALateFrameDoesNotCatchUp) {
 
     // Five delays late: one frame at once, and the pace goes on from there.
     now += 6 * kDelay;
-    ASSERT_TRUE(Turn());
-    ASSERT_TRUE(Turn());
+    for (int turn = 0; turn < 4; ++turn) {
+        ASSERT_TRUE(Turn());
+    }
     EXPECT_EQ(Frames(), 3);
     now += kDelay;
     ASSERT_TRUE(Turn());
     EXPECT_EQ(Frames(), 4);
 }
 
-TEST_F(FullScreenPace, AKeyDuringTheWaitEndsTheRunBeforeAnotherFrame) {
+TEST_F(FullScreenPace, EachFrameIsDrawnAheadAndShownAtItsTime) {
+    ASSERT_TRUE(Turn());
     ASSERT_TRUE(Turn());
     ASSERT_EQ(Frames(), 1);
+    // Right after a frame shows, the next one is drawn and held back, however long before its
+    // time: how long a frame takes to draw does not move the moment it shows.
+    ASSERT_TRUE(Turn());
+    EXPECT_EQ(Drawn(), 2);
+    EXPECT_TRUE(Held());
+    now += kDelay - 1;
+    ASSERT_TRUE(Turn());
+    EXPECT_TRUE(Held());
+    // At its time it shows, and nothing more is drawn in that turn.
+    now += 1;
+    ASSERT_TRUE(Turn());
+    EXPECT_FALSE(Held());
+    EXPECT_EQ(Drawn(), 2);
+}
+
+TEST_F(FullScreenPace, AKeyDuringTheWaitEndsTheRunBeforeAnotherFrame) {
+    ASSERT_TRUE(Turn());
+    ASSERT_TRUE(Turn());
+    ASSERT_TRUE(Turn());
+    ASSERT_EQ(Frames(), 1);
+    ASSERT_TRUE(Held());
     testing_support::XClient x;
     x.PressKey();
     // The clock stands still, so the next frame never becomes due: only the key can end this.
     for (int turn = 0; turn < 100 && Turn(); ++turn) {
     }
     EXPECT_FALSE(form->IsOpen());
-    EXPECT_EQ(Frames(), 1);
+    // No frame was drawn after the one held when the key came.
+    EXPECT_EQ(Drawn(), 2);
 }
 
 TEST_F(FullScreenPace, BetweenFramesTheLoopWaitsInsteadOfSpinning) {
@@ -109,6 +142,7 @@ TEST_F(FullScreenPace, BetweenFramesTheLoopWaitsInsteadOfSpinning) {
 }
 
 TEST_F(FullScreenPace, ACoveredSaverDrawsNothingUntilItShowsAgain) {
+    ASSERT_TRUE(Turn());
     ASSERT_TRUE(Turn());
     ASSERT_EQ(Frames(), 1);
     // A screen locker's window, say, over the whole screen.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Bitmap.h"
+#include "gfx/GLV.h"
 #include "saver/SaverModule.h"
 
 namespace shell_test {
@@ -24,6 +25,7 @@ class TestModule : public SaverModule {
     bool wantsScreenshot = true;
     bool hasCustomOptions = true;
     bool hasSound = true;
+    bool presentsIntroFrames = false;  // each intro frame ends with the view's Present
 
     std::string SaverName() const override { return "Testmodule"; }
     bool WantsScreenshot() const override { return wantsScreenshot; }
@@ -49,10 +51,14 @@ class TestModule : public SaverModule {
     }
     void InitIntro(GLV& view) override {
         introView = &view;
+        introTarget_ = &view;
         Record("InitIntro");
     }
     int RenderIntroFrame() override {
         Record("intro");
+        if (presentsIntroFrames && introTarget_ != nullptr) {
+            introTarget_->Present();
+        }
         return --introFrames > 0 ? 1 : 0;
     }
     void AfterIntro() override { Record("AfterIntro"); }
@@ -60,6 +66,8 @@ class TestModule : public SaverModule {
     void DestroySaver() override { Record("DestroySaver"); }
 
   private:
+    GLV* introTarget_ = nullptr;
+
     void Record(const std::string& call) {
         if (calls != nullptr) {
             calls->push_back(call);
