@@ -379,6 +379,15 @@ TEST_F(WaylandSaver, TheIdleDaemonStartsTheSaver) {
     RunCommand("'" + kProgram + "' --stop 2>/dev/null");
 }
 
+// The recipe as the compositor itself starts it with the session (wayfire's [autostart], given
+// by the test's wrapper, with a timeout of 5 s): the saver comes up on every output once the
+// session is idle, and a key ends it.
+TEST_F(WaylandSaver, TheSessionsIdleDaemonStartsTheSaver) {
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); }, 30s));
+    EXPECT_EQ(RunCommand("wtype -s 500 a"), 0);
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(IsFlat); }, 5s));
+}
+
 // The lock command of the README's recipe stops the saver before the locker starts, so the
 // locker's picture, not ours, covers every output.
 TEST_F(WaylandSaver, TheLockRecipeShowsTheLockerOnEveryOutput) {
