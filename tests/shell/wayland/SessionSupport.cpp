@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/Process.h"
@@ -13,6 +14,16 @@
 namespace wayland_test {
 
 std::vector<std::string> OutputNames() {
+    // A compositor without sway's messages: its wrapper names the outputs it made.
+    const char* listed = std::getenv("QUINDLE_TEST_OUTPUTS");
+    if (std::getenv("SWAYSOCK") == nullptr && listed != nullptr) {
+        std::vector<std::string> names;
+        std::istringstream words(listed);
+        for (std::string name; words >> name;) {
+            names.push_back(name);
+        }
+        return names;
+    }
     const std::string json = testing_support::ReadCommand("swaymsg -r -t get_outputs");
     const std::string key = "\"name\": \"";
     std::vector<std::string> names;

@@ -20,7 +20,7 @@ struct Picture {
     std::vector<uint8_t> rgb;
 };
 
-// The names of the compositor's outputs (swaymsg), in its order.
+// The names of the compositor's outputs (swaymsg, else $QUINDLE_TEST_OUTPUTS), in its order.
 std::vector<std::string> OutputNames();
 
 // Runs a command line through /bin/sh; its exit status.

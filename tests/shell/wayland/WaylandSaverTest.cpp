@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,78 @@ TEST_F(WaylandSaver, AScaledOutputKeepsItsFullResolution) {
     EXPECT_EQ(saver->StandardError(), "");
 }
 
+// Outputs of different sizes and scales, set before the saver starts.
+struct OutputLayout {
+    const char* name;
+    int width[2];
+    int height[2];
+    int scale[2];
+};
+
+void PrintTo(const OutputLayout& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
+class WaylandSaverLayout : public WaylandSaver, public testing::WithParamInterface<OutputLayout> {};
+
+// Whether no pixel of the picture's outermost rows and columns has `colour` (0xRRGGBB): a surface
+// smaller than its output leaves the desktop showing around it.
+bool EdgesFreeOf(const Picture& picture, uint32_t colour) {
+    auto is = [&](int x, int y) {
+        const size_t i = (size_t(y) * size_t(picture.width) + size_t(x)) * 3;
+        return (uint32_t(picture.rgb[i]) << 16 | uint32_t(picture.rgb[i + 1]) << 8 |
+                picture.rgb[i + 2]) == colour;
+    };
+    for (int x = 0; x < picture.width; ++x) {
+        if (is(x, 0) || is(x, picture.height - 1)) {
+            return false;
+        }
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        if (is(0, y) || is(picture.width - 1, y)) {
+            return false;
+        }
+    }
+    return !picture.rgb.empty();
+}
+
+// Each output's surface covers the whole output and draws at the output's own resolution: a
+// scaled output's picture has no fewer pixels of detail than an unscaled one's.
+TEST_P(WaylandSaverLayout, EveryOutputDrawsAtItsFullResolution) {
+    const OutputLayout& layout = GetParam();
+    const Picture empty = Grab(outputs_[0]);
+    ASSERT_FALSE(empty.rgb.empty());
+    const uint32_t desktop =
+        uint32_t(empty.rgb[0]) << 16 | uint32_t(empty.rgb[1]) << 8 | empty.rgb[2];
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(
+            RunCommand("swaymsg -q -- output '" + outputs_[i] + "' mode --custom " +
+                       std::to_string(layout.width[i]) + "x" + std::to_string(layout.height[i]) +
+                       "@60Hz scale " + std::to_string(layout.scale[i])),
+            0);
+    }
+    auto saver = Start();
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); }, 30s))
+        << saver->StandardError();
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(outputs_[i]);
+        const Picture picture = Grab(outputs_[i]);
+        EXPECT_EQ(picture.width, layout.width[i]);
+        EXPECT_EQ(picture.height, layout.height[i]);
+        EXPECT_TRUE(EdgesFreeOf(picture, desktop));
+        EXPECT_LT(DoubledShare(picture), 0.5);
+    }
+    saver->Signal(SIGTERM);
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
+    EXPECT_EQ(saver->StandardError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WaylandSaverLayout,
+    testing::Values(OutputLayout{"DifferentSizes", {1024, 1920}, {768, 1080}, {1, 1}},
+                    OutputLayout{"TheLargerAtScale2", {1024, 1920}, {768, 1080}, {1, 2}}),
+    [](const testing::TestParamInfo<OutputLayout>& info) { return std::string(info.param.name); });
+
 // Each output draws when the compositor asks for a frame: even without a delay of its own the
 // saver draws no faster than the outputs refresh. At 20 Hz a saver that drew on its own would
 // run at several times that, even on a busy machine.
@@ -304,6 +377,15 @@ TEST_F(WaylandSaver, TheIdleDaemonStartsTheSaver) {
     idle->Signal(SIGTERM);
     idle->WaitForExit(5s);
     RunCommand("'" + kProgram + "' --stop 2>/dev/null");
+}
+
+// The recipe as the compositor itself starts it with the session (wayfire's [autostart], given
+// by the test's wrapper, with a timeout of 5 s): the saver comes up on every output once the
+// session is idle, and a key ends it.
+TEST_F(WaylandSaver, TheSessionsIdleDaemonStartsTheSaver) {
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); }, 30s));
+    EXPECT_EQ(RunCommand("wtype -s 500 a"), 0);
+    EXPECT_TRUE(WaitFor([&] { return EveryOutput(IsFlat); }, 5s));
 }
 
 // The lock command of the README's recipe stops the saver before the locker starts, so the
