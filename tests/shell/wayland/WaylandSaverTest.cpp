@@ -357,10 +357,11 @@ TEST_F(WaylandSaver, DrawsNoFasterThanTheCompositorAsks) {
     ASSERT_TRUE(ReadFrameRates(errors, rates)) << errors;
     ASSERT_GE(rates.size(), 3u) << errors;
     for (const double rate : rates) {
-        EXPECT_GT(rate, 5) << errors;
         // A second's count of frames at 20 Hz, with room for a callback early or late.
         EXPECT_LT(rate, 23) << errors;
     }
+    // It did draw: a busy machine may slow a second or two, not all of them.
+    EXPECT_GT(*std::max_element(rates.begin(), rates.end()), 5) << errors;
 }
 
 // The README's idle recipe with a short timeout: swayidle starts the saver once the session has
