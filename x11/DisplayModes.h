@@ -9,6 +9,14 @@
 
 namespace platform {
 
+// Where an output shows on the X screen, in pixels of the screen.
+struct OutputArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // The modes of the primary output and the one switch between them. Tests hand the shell a
 // scripted list; the real one talks to the X server through XRandR.
 class DisplayModeDriver {
@@ -23,6 +31,10 @@ public:
 
     // Back to the mode the desktop had before the first Change; nothing when none happened.
     virtual void RestoreDefault() = 0;
+
+    // Every output that shows a picture now, the primary first: a switched primary leaves the
+    // others as they were, for the saver to cover. None when the display cannot tell.
+    virtual std::vector<OutputArea> OutputAreas() { return {}; }
 };
 
 // Hears of every switch of the driver below, so that the desktop's mode can come back even when

@@ -164,6 +164,29 @@ class XrandrDisplayModes : public DisplayModeDriver {
         return Apply(next, FittingScreenSize(*resources, output->crtc, next, width, height));
     }
 
+    std::vector<OutputArea> OutputAreas() override {
+        std::vector<OutputArea> areas;
+        Resources resources = Load();
+        if (!resources) {
+            return areas;
+        }
+        OutputInfo primary = PrimaryOutput(*resources);
+        const RRCrtc primaryCrtc = primary ? primary->crtc : 0;
+        for (int i = 0; i < resources->ncrtc; ++i) {
+            CrtcInfo info(XRRGetCrtcInfo(display_, resources.get(), resources->crtcs[i]));
+            if (!info || info->mode == 0) {
+                continue;
+            }
+            const OutputArea area{info->x, info->y, int(info->width), int(info->height)};
+            if (resources->crtcs[i] == primaryCrtc) {
+                areas.insert(areas.begin(), area);
+            } else {
+                areas.push_back(area);
+            }
+        }
+        return areas;
+    }
+
     void RestoreDefault() override {
         if (!saved_) {
             return;

@@ -43,6 +43,14 @@ class MainWindow::Window : public Fl_Window {
   public:
     Window(MainWindow& form) : Fl_Window(280, 352, "Settings"), form_(form) {}
 
+    // A black, borderless window over `area` that ends the saver on input like the form.
+    Window(MainWindow& form, const platform::OutputArea& area)
+        : Fl_Window(area.x, area.y, area.width, area.height), form_(form), cover_(true) {
+        color(FL_BLACK);
+        border(0);
+        set_override();
+    }
+
     int handle(int event) override {
         try {
             switch (event) {
@@ -82,18 +90,21 @@ class MainWindow::Window : public Fl_Window {
     void resize(int x, int y, int w, int h) override {
         bool sizeChanged = w != this->w() || h != this->h();
         Fl_Window::resize(x, y, w, h);
-        if (sizeChanged) {
+        if (sizeChanged && !cover_) {
             form_.Resized();
         }
     }
 
     void draw() override {
         Fl_Window::draw();
-        form_.Draw();
+        if (!cover_) {
+            form_.Draw();
+        }
     }
 
   private:
     MainWindow& form_;
+    const bool cover_ = false;
     int pointerX_ = -1;
     int pointerY_ = -1;
 };
@@ -170,7 +181,40 @@ void MainWindow::SetUpSaverMode() {
     }
     platform::RaiseProcessPriority();
     window_->border(0);
-    window_->resize(0, 0, Fl::w(), Fl::h());
+    // The desktop's mode shows the saver on every monitor: the window spans the whole X screen.
+    int top = 0;
+    int bottom = 0;
+    int left = 0;
+    int right = 0;
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    for (int screen = 0; screen < Fl::screen_count(); ++screen) {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        Fl::screen_xywh(x, y, w, h, screen);
+        if (screen == 0 || y < y0) {
+            top = screen;
+            y0 = y;
+        }
+        if (screen == 0 || y + h > y1) {
+            bottom = screen;
+            y1 = y + h;
+        }
+        if (screen == 0 || x < x0) {
+            left = screen;
+            x0 = x;
+        }
+        if (screen == 0 || x + w > x1) {
+            right = screen;
+            x1 = x + w;
+        }
+    }
+    window_->resize(x0, y0, x1 - x0, y1 - y0);
+    window_->fullscreen_screens(top, bottom, left, right);
     window_->fullscreen();
     window_->show();
     window_->cursor(FL_CURSOR_NONE);
@@ -312,6 +356,10 @@ void MainWindow::Close() {
     if (window_) {
         window_->hide();
     }
+    // Hidden, not destroyed: the input that closes the form may be a cover's own event.
+    for (const auto& cover : covers_) {
+        cover->hide();
+    }
 }
 
 void MainWindow::OkClick() {
@@ -347,6 +395,7 @@ void MainWindow::FormDestroy() {
     if (window_) {
         window_->hide();
     }
+    covers_.clear();
 }
 
 int MainWindow::ClientWidth() const {
@@ -369,7 +418,21 @@ void MainWindow::SetOnResize(std::function<void()> handler) {
 }
 
 void MainWindow::SetSize(int width, int height) {
-    window_->resize(window_->x(), window_->y(), width, height);
+    // Called once the mode is switched: the saver goes onto the primary output, and every other
+    // output, still in its own mode, shows black.
+    const std::vector<platform::OutputArea> areas =
+        displayModes_ ? displayModes_->OutputAreas() : std::vector<platform::OutputArea>{};
+    if (areas.empty()) {
+        window_->resize(window_->x(), window_->y(), width, height);
+        return;
+    }
+    window_->resize(areas[0].x, areas[0].y, width, height);
+    covers_.clear();
+    for (size_t i = 1; i < areas.size(); ++i) {
+        covers_.push_back(std::make_unique<Window>(*this, areas[i]));
+        covers_.back()->show();
+        covers_.back()->cursor(FL_CURSOR_NONE);
+    }
 }
 
 void MainWindow::ShowPicture(const Bitmap& picture) {

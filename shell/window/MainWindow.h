@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Bitmap.h"
 #include "base/StringList.h"
@@ -83,6 +84,8 @@ class MainWindow : public platform::Control {
     SaverModule& module_;
     DesktopCapture capture_;
     std::unique_ptr<Window> window_;
+    // Black windows over the outputs besides the primary while its mode is switched.
+    std::vector<std::unique_ptr<Window>> covers_;
     std::unique_ptr<SettingsDialog> dialog_;
     std::unique_ptr<platform::DisplayModeDriver> displayModes_;
     ModeTable modeTable_{};

@@ -1,0 +1,488 @@
+// A desktop with two monitors, each on an output of its own (the Xorg dummy server with DUMMY0 at
+// 1280x1024 and DUMMY1 at 1024x768 right of it): the host's module on each monitor, the saver
+// over all of them, and a picked mode that switches the primary output alone.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+
+#include <dirent.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "saver/ondrelle/Ondrelle.h"
+#include "settings/SettingsStore.h"
+#include "shell/window/ResolutionList.h"
+#include "shell/window/Settings.h"
+#include "tests/support/Process.h"
+#include "tests/support/SaverProgramTest.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XClient.h"
+#include "x11/DisplayModes.h"
+#include "x11/XDisplay.h"
+
+using namespace std::chrono_literals;
+using testing_support::Process;
+using testing_support::ReadCommand;
+using testing_support::TempFolder;
+using testing_support::XClient;
+
+namespace {
+
+// The desktop's colour, set on the root window, which nothing of the saver draws.
+constexpr uint32_t kDesktop = 0x336699;
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+struct Monitor {
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The monitors as xrandr lists them, in its order: " 0: +*DUMMY0 1280/339x1024/271+0+0  DUMMY0".
+std::vector<Monitor> Monitors() {
+    std::vector<Monitor> monitors;
+    std::istringstream listing(ReadCommand("xrandr --listmonitors"));
+    std::string line;
+    while (std::getline(listing, line)) {
+        char name[64] = {};
+        Monitor m;
+        if (std::sscanf(line.c_str(), " %*d: %*[+*]%63s %d/%*dx%d/%*d+%d+%d", name, &m.width,
+                        &m.height, &m.x, &m.y) == 5) {
+            m.name = name;
+            monitors.push_back(m);
+        }
+    }
+    return monitors;
+}
+
+// Every connected output with its place and its current mode's rate, one line each, as in
+// "DUMMY1 1024x768+1280+0 60.00": what the desktop looks like to the user.
+std::string OutputModes() {
+    std::istringstream listing(ReadCommand("xrandr --current"));
+    std::string line;
+    std::string result;
+    while (std::getline(listing, line)) {
+        if (line.find(" connected ") != std::string::npos) {
+            std::istringstream words(line);
+            std::string name;
+            std::string connected;
+            std::string geometry;
+            words >> name >> connected >> geometry;
+            if (geometry == "primary") {
+                words >> geometry;
+            }
+            result += name + " " + geometry;
+        } else if (line.rfind("   ", 0) == 0 && line.find('*') != std::string::npos) {
+            const size_t star = line.find('*');
+            const size_t start = line.rfind(' ', star) + 1;
+            result += " " + line.substr(start, star - start) + "\n";
+        }
+    }
+    return result;
+}
+
+// A monitor's part of the screen as it shows now, read on a connection of its own (a long-lived
+// one keeps the screen's size from before a switch); empty when it cannot be read.
+Bitmap Shot(const Monitor& m) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return Bitmap();
+    }
+    Bitmap part;
+    if (XImage* image = XGetImage(display, DefaultRootWindow(display), m.x, m.y, unsigned(m.width),
+                                  unsigned(m.height), AllPlanes, ZPixmap)) {
+        part = Bitmap(m.width, m.height);
+        for (int y = 0; y < m.height; ++y) {
+            for (int x = 0; x < m.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                uint8_t* rgb = part.Pixel(x, y);
+                rgb[0] = uint8_t(pixel >> 16);
+                rgb[1] = uint8_t(pixel >> 8);
+                rgb[2] = uint8_t(pixel);
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return part;
+}
+
+// Shares of the picture's pixels that are black, bright, coloured, and the desktop's colour.
+struct Census {
+    double black = 0;
+    double bright = 0;
+    double coloured = 0;
+    double desktop = 0;
+};
+
+Census Count(const Bitmap& picture) {
+    Census census;
+    const size_t pixels = picture.rgb.size() / 3;
+    for (size_t i = 0; i < picture.rgb.size(); i += 3) {
+        const int r = picture.rgb[i];
+        const int g = picture.rgb[i + 1];
+        const int b = picture.rgb[i + 2];
+        const int high = std::max(r, std::max(g, b));
+        const int low = std::min(r, std::min(g, b));
+        census.black += high < 16 ? 1 : 0;
+        census.bright += high > 150 ? 1 : 0;
+        census.coloured += high - low > 40 ? 1 : 0;
+        census.desktop += uint32_t(r << 16 | g << 8 | b) == kDesktop ? 1 : 0;
+    }
+    if (pixels > 0) {
+        census.black /= double(pixels);
+        census.bright /= double(pixels);
+        census.coloured /= double(pixels);
+        census.desktop /= double(pixels);
+    }
+    return census;
+}
+
+// The intro: mostly black, with the logo, its streak and sparks.
+bool LooksLikeIntro(const Bitmap& picture) {
+    const Census census = Count(picture);
+    return census.desktop == 0 && census.black > 0.6 && census.coloured + census.bright > 0.002;
+}
+
+// The quad-cloud effect: coloured clouds over a large part of the picture.
+bool LooksLikeEffect(const Bitmap& picture) {
+    const Census census = Count(picture);
+    return census.desktop == 0 && census.coloured > 0.15;
+}
+
+bool AllBlack(const Bitmap& picture) {
+    return !picture.rgb.empty() &&
+           std::all_of(picture.rgb.begin(), picture.rgb.end(), [](uint8_t c) { return c == 0; });
+}
+
+std::string Describe(const Bitmap& picture) {
+    const Census c = Count(picture);
+    return std::to_string(picture.width) + "x" + std::to_string(picture.height) + ": black " +
+           std::to_string(c.black) + ", bright " + std::to_string(c.bright) + ", coloured " +
+           std::to_string(c.coloured) + ", desktop " + std::to_string(c.desktop);
+}
+
+// The server as the wrapper starts it, with the desktop in its own colour.
+class TwoMonitors : public testing_support::SaverProgramTest {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(platform::OpenDisplay(error)) << error;
+        monitors = Monitors();
+        ASSERT_EQ(monitors.size(), 2u) << "run with tools/with-xorg-dummy --monitors 2";
+        ASSERT_EQ(monitors[0].name, "DUMMY0");
+        ASSERT_EQ(monitors[0].width, 1280);
+        ASSERT_EQ(monitors[1].name, "DUMMY1");
+        ASSERT_EQ(monitors[1].width, 1024);
+        ASSERT_EQ(ReadCommand("xsetroot -solid '#336699' 2>&1"), "");
+    }
+
+    // The monitor of that name; an empty one when there is none.
+    Monitor Named(const std::string& name) const {
+        for (const Monitor& m : monitors) {
+            if (m.name == name) {
+                return m;
+            }
+        }
+        return Monitor();
+    }
+
+    std::vector<Monitor> monitors;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The host.
+
+const std::string kHostDaemon = "/usr/bin/xscreensaver";
+const std::string kHostCommand = "/usr/bin/xscreensaver-command";
+constexpr int kNobody = 65534;
+
+// The host refuses to run as root: a root test runs it, and its command tool, as nobody.
+std::vector<std::string> Unprivileged(std::vector<std::string> argv) {
+    if (geteuid() == 0) {
+        argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
+                                   "--regid=" + std::to_string(kNobody), "--clear-groups", "--"});
+    }
+    return argv;
+}
+
+// Live processes whose first argument is `program`.
+std::vector<pid_t> ProcessesOf(const std::string& program) {
+    std::vector<pid_t> found;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* entry = readdir(proc)) {
+            const pid_t pid = pid_t(std::atoi(entry->d_name));
+            std::ifstream in("/proc/" + std::string(entry->d_name) + "/cmdline");
+            std::string first;
+            std::getline(in, first, '\0');
+            if (pid > 0 && first == program) {
+                found.push_back(pid);
+            }
+        }
+        closedir(proc);
+    }
+    return found;
+}
+
+std::string EnvironmentOf(pid_t pid, const std::string& name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/environ");
+    std::string entry;
+    while (std::getline(in, entry, '\0')) {
+        if (entry.rfind(name + "=", 0) == 0) {
+            return entry.substr(name.size() + 1);
+        }
+    }
+    return "";
+}
+
+// The host's orphans come here, so none outlives the test unreaped.
+class AdoptOrphans {
+  public:
+    AdoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+    ~AdoptOrphans() {
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
+};
+
+}  // namespace
+
+// The host starts a module for each monitor by itself; each draws at its monitor's size, the
+// intro first and then the effect.
+TEST_F(TwoMonitors, TheHostRunsAModuleOnEachMonitor) {
+    const std::string module = std::string(QUINDLE_BIN_DIR) + "/ondrelle-xss";
+    for (const std::string& program : {kHostDaemon, kHostCommand, module}) {
+        ASSERT_EQ(access(program.c_str(), X_OK), 0) << program << " cannot be run";
+    }
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    const std::string home = folder.path() + "/home";
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    std::ofstream(home + "/.xscreensaver") << "mode: one\n"
+                                              "selected: 0\n"
+                                              "timeout: 0:30:00\n"
+                                              "lock: False\n"
+                                              "fade: False\n"
+                                              "unfade: False\n"
+                                              "splash: False\n"
+                                              "dpmsEnabled: False\n"
+                                              "programs: \"Ondrelle\" "
+                                           << module << " --root \\n\n";
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((home + "/.xscreensaver").c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
+    }
+    const std::map<std::string, std::string> environment = {{"HOME", home},
+                                                            {"XSCREENSAVER_WINDOW", ""}};
+    auto command = [&](const std::string& what) {
+        Process run(Unprivileged({kHostCommand, what}), environment);
+        return run.WaitForExit(20s);
+    };
+
+    AdoptOrphans adopt;
+    Process daemon(Unprivileged({kHostDaemon, "-no-splash"}), environment);
+    ASSERT_TRUE(WaitFor([&] { return command("-version") == 0; }, 20s))
+        << "the host did not start: " << daemon.StandardError();
+    ASSERT_EQ(command("-activate"), 0) << daemon.StandardError();
+
+    std::vector<pid_t> modules;
+    ASSERT_TRUE(WaitFor([&] { return (modules = ProcessesOf(module)).size() == 2; }, 20s))
+        << ProcessesOf(module).size() << " modules: " << daemon.StandardError();
+    // Each module's window has the size of a monitor of its own.
+    std::set<std::string> sizes;
+    for (pid_t pid : modules) {
+        const std::string text = EnvironmentOf(pid, "XSCREENSAVER_WINDOW");
+        ASSERT_FALSE(text.empty()) << "module " << pid << " got no window";
+        const XWindowAttributes a = x.Attributes(Window(std::stoul(text, nullptr, 0)));
+        sizes.insert(std::to_string(a.width) + "x" + std::to_string(a.height));
+    }
+    EXPECT_EQ(sizes, (std::set<std::string>{"1280x1024", "1024x768"}));
+    // Each monitor shows its own intro, then its own effect.
+    for (auto [what, looks] :
+         {std::pair{"the intro", LooksLikeIntro}, {"the effect", LooksLikeEffect}}) {
+        for (const Monitor& m : monitors) {
+            EXPECT_TRUE(WaitFor([&, looks = looks] { return looks(Shot(m)); }))
+                << m.name << " does not show " << what << ": " << Describe(Shot(m));
+        }
+    }
+
+    ASSERT_EQ(command("-deactivate"), 0);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            while (waitpid(-1, nullptr, WNOHANG) > 0) {
+            }
+            return ProcessesOf(module).empty();
+        },
+        20s));
+    daemon.Signal(SIGTERM);
+    EXPECT_GE(daemon.WaitForExit(20s), 0);
+    EXPECT_EQ(daemon.StandardError().find("ondrelle-xss:"), std::string::npos)
+        << daemon.StandardError();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The saver with the desktop's mode: one window over the whole X screen.
+
+TEST_F(TwoMonitors, TheSaverInTheDesktopsModeCoversEveryMonitor) {
+    const std::string before = OutputModes();
+    auto run = Start({"/s"});
+    const Window window = x.WaitForWindow("Quindle, ", 30s);
+    ASSERT_NE(window, 0u) << run->StandardError();
+    const XWindowAttributes a = x.Attributes(window);
+    const XWindowAttributes root = x.Attributes(DefaultRootWindow(x.display()));
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(a.y, 0);
+    EXPECT_EQ(a.width, root.width);
+    EXPECT_EQ(a.height, root.height);
+    // No monitor shows the desktop; the effect comes up on each, one picture across them.
+    for (const Monitor& m : monitors) {
+        EXPECT_EQ(Count(Shot(m)).desktop, 0) << m.name << ": " << Describe(Shot(m));
+    }
+    for (const Monitor& m : monitors) {
+        EXPECT_TRUE(WaitFor([&] { return LooksLikeEffect(Shot(m)); }))
+            << m.name << ": " << Describe(Shot(m));
+    }
+    EXPECT_EQ(OutputModes(), before);
+    x.PressKey("space");
+    EXPECT_EQ(run->WaitForExit(15s), 0) << run->StandardError();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A picked mode: the primary output switches, the others keep their modes and show black, and
+// every output is as it was once the run is over, however it ends.
+
+namespace {
+
+struct PickedCase {
+    const char* what;
+    const char* primary;  // the output made primary before the run
+    int signal;           // 0: a key ends the run
+};
+
+// clang-format off
+const PickedCase kPicked[] = {
+    {"the first output is primary, a key ends the run", "DUMMY0", 0},
+    {"the first output is primary, the run is killed", "DUMMY0", SIGKILL},
+    {"the second output is primary, a key ends the run", "DUMMY1", 0},
+    {"the second output is primary, the run is killed", "DUMMY1", SIGKILL},
+};
+// clang-format on
+
+}  // namespace
+
+TEST_F(TwoMonitors, APickedModeSwitchesThePrimaryOutputOnly) {
+    for (const PickedCase& c : kPicked) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ReadCommand(std::string("xrandr --output ") + c.primary + " --primary 2>&1"), "");
+        const std::string before = OutputModes();
+        // The item of 800x600 at 60 Hz in the list the settings window shows.
+        ResolutionList list = FillResolutionList(*platform::OpenXrandrDisplayModes());
+        int wanted = -1;
+        for (size_t k = 1; k < list.items.size() && wanted < 0; ++k) {
+            if (list.modeTable[k - 1] == DisplayMode{800, 600, 32, 60}) {
+                wanted = int(k);
+            }
+        }
+        ASSERT_GT(wanted, 0) << "no 800x600 at 60 Hz in the list";
+        {
+            platform::SettingsStore store(settings.path());
+            ASSERT_TRUE(store.OpenKey(SettingsKey(Ondrelle()), true));
+            store.WriteInteger("resolution", wanted);
+            store.WriteInteger("sound", 1);
+            store.WriteString("customize", "");
+            store.Commit();
+        }
+
+        auto run = Start({"/s"});
+        const Window window = x.WaitForWindow("Quindle, ", 30s);
+        ASSERT_NE(window, 0u) << run->StandardError();
+        // The primary output alone has the picked mode; the saver fills it.
+        Monitor primary;
+        ASSERT_TRUE(WaitFor([&] {
+            monitors = Monitors();
+            primary = Named(c.primary);
+            return primary.width == 800;
+        })) << OutputModes();
+        for (const Monitor& m : monitors) {
+            if (m.name != c.primary) {
+                EXPECT_NE(before.find(m.name + " " + std::to_string(m.width) + "x" +
+                                      std::to_string(m.height) + "+" + std::to_string(m.x) + "+" +
+                                      std::to_string(m.y) + " "),
+                          std::string::npos)
+                    << m.name << " changed: " << OutputModes();
+            }
+        }
+        EXPECT_TRUE(WaitFor([&] {
+            const XWindowAttributes a = x.Attributes(window);
+            return a.x == primary.x && a.y == primary.y && a.width == 800 && a.height == 600;
+        })) << "the saver is not on "
+            << c.primary;
+        EXPECT_TRUE(WaitFor([&] { return LooksLikeIntro(Shot(primary)); }))
+            << Describe(Shot(primary));
+        // Every other output is black.
+        for (const Monitor& m : monitors) {
+            if (m.name != c.primary) {
+                EXPECT_TRUE(WaitFor([&] { return AllBlack(Shot(m)); }, 10s))
+                    << m.name << ": " << Describe(Shot(m));
+            }
+        }
+
+        if (c.signal == 0) {
+            x.PressKey("space");
+            EXPECT_EQ(run->WaitForExit(15s), 0) << run->StandardError();
+        } else {
+            run->Signal(c.signal);
+            EXPECT_EQ(run->WaitForExit(10s), 128 + c.signal) << run->StandardError();
+        }
+        const bool back = WaitFor([&] { return OutputModes() == before; }, 3s);
+        EXPECT_TRUE(back) << "before:\n" << before << "after:\n" << OutputModes();
+        if (!back) {
+            return;  // the next case would start from the wrong desktop
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The settings window's list: the primary output's modes, not another output's, not merged.
+
+TEST_F(TwoMonitors, TheResolutionListHoldsThePrimaryOutputsModes) {
+    // A mode only the second output has.
+    ASSERT_EQ(ReadCommand("xrandr --newmode 1152x720_only 69.00 1152 1200 1320 1488 720 723 729 "
+                          "775 -hsync +vsync 2>&1; xrandr --addmode DUMMY1 1152x720_only 2>&1"),
+              "");
+    const std::string onlySecond = "1152x720x32  60Hz";
+    for (auto [primary, listed] : {std::pair{"DUMMY0", false}, {"DUMMY1", true}}) {
+        SCOPED_TRACE(std::string(primary) + " is primary");
+        ASSERT_EQ(ReadCommand(std::string("xrandr --output ") + primary + " --primary 2>&1"), "");
+        const ResolutionList list = FillResolutionList(*platform::OpenXrandrDisplayModes());
+        EXPECT_EQ(std::count(list.items.begin(), list.items.end(), onlySecond), listed ? 1 : 0);
+    }
+}
