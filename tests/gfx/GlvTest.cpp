@@ -314,13 +314,21 @@ TEST_P(HeldFrames, ShowOnlyWhenReleasedAndKeepTheirPicture) {
     EXPECT_FALSE(view.ShowHeldFrame());
 }
 
+std::string KeepingName(const testing::TestParamInfo<platform::BackBufferKeeping>& info) {
+    switch (info.param) {
+        case platform::BackBufferKeeping::Canvas:
+            return "Canvas";
+        case platform::BackBufferKeeping::SaveAndRestore:
+            return "SaveAndRestore";
+        default:
+            return "Automatic";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKeeping, HeldFrames,
                          testing::Values(platform::BackBufferKeeping::Automatic,
                                          platform::BackBufferKeeping::Canvas,
                                          platform::BackBufferKeeping::SaveAndRestore),
-                         [](const testing::TestParamInfo<platform::BackBufferKeeping>& info) {
-                             const char* const names[] = {"Automatic", "Canvas", "SaveAndRestore"};
-                             return std::string(names[int(info.param)]);
-                         });
+                         KeepingName);
 
 }  // namespace
