@@ -127,7 +127,7 @@ TEST(FrameSequenceTest, EachFrameOfARangeIsThePictureOfThatFrameAlone) {
 TEST(FrameSequenceTest, MakeAnimationPutsEveryFrameOfBothShowsIntoALoopingWebPTheSameEachRun) {
     TempFolder folder;
     const std::vector<std::string> arguments{"--size",     "64x48",    "--intro",
-                                             "100:120:10", "--effect", "1:21:10"};
+                                             "100:120:10", "--effect", "1:13:6"};
     std::vector<std::string> pictures;
     for (const char* name : {"first.webp", "second.webp"}) {
         std::vector<std::string> run = arguments;
@@ -140,9 +140,10 @@ TEST(FrameSequenceTest, MakeAnimationPutsEveryFrameOfBothShowsIntoALoopingWebPTh
     EXPECT_EQ(animation.width, 64u);
     EXPECT_EQ(animation.height, 48u);
     EXPECT_EQ(animation.loops, 0u);  // for ever
-    // Intro frames 100, 110, 120 and effect frames 1, 11, 21, every 10th of 60 a second. The
-    // encoder merges a frame equal to the one before, so a repeated picture shows as a gap.
-    EXPECT_EQ(animation.durations, (std::vector<uint32_t>{167, 167, 167, 167, 167, 2000}));
+    // Intro frames 100, 110, 120, each for 10 of 60 frames a second, then effect frames 1, 7, 13
+    // for 6 each. The encoder merges a frame equal to the one before, so a repeated picture
+    // shows as a gap.
+    EXPECT_EQ(animation.durations, (std::vector<uint32_t>{167, 167, 167, 100, 100, 2000}));
     EXPECT_TRUE(pictures[0] == pictures[1]) << "two runs made different files";
 }
 
