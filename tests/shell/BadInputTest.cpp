@@ -503,6 +503,7 @@ enum class ToolSetup {
     HugeInput,         // <folder>/huge.jpg: 2 GiB, more than an entry's 32-bit length can hold
     FullDisk,          // <folder>/full: a file system of 64 KiB, filled to the last byte (root only)
     ServerWithoutGlx,  // the tool runs on an X server without the GLX extension
+    FrameFolder,       // <folder>/x-000002.png is a folder
 };
 
 struct BadToolInput {
@@ -529,6 +530,19 @@ const BadToolInput kToolCases[] = {
     {"render frame beyond the bound",
      {"quindle-render", "--effect", "--frame", "2000000000", "--out", "<f>/x.png"},
      ToolSetup::Nothing, 2, "--frame must be at most 100000, not 2000000000"},
+    {"render a frame range without a step",
+     {"quindle-render", "--effect", "--frames", "1:20", "--out", "<f>/x.png"},
+     ToolSetup::Nothing, 2, "--frames must look like 1:300:4, not \"1:20\""},
+    {"render a frame range that ends before it starts",
+     {"quindle-render", "--effect", "--frames", "20:10:1", "--out", "<f>/x.png"},
+     ToolSetup::Nothing, 2, "--frames' last frame comes before its first: 20:10:1"},
+    {"render a frame range with a step of 0",
+     {"quindle-render", "--effect", "--frames", "1:20:0", "--out", "<f>/x.png"},
+     ToolSetup::Nothing, 2, "--frames' step must be a positive number, not \"0\""},
+    {"render a frame range into a folder's place",
+     {"quindle-render", "--effect", "--frames", "1:2:1", "--size", "64x48", "--out", "<f>/x.png"},
+     ToolSetup::FrameFolder, 1,
+     "quindle-render: Will not replace <f>/x-000002.png: it is a folder, not a regular file\n"},
     {"render with a missing data folder",
      {"quindle-render", "--intro", "--frame", "1", "--out", "<f>/x.png", "--data", "<f>/none"},
      ToolSetup::Nothing, 1, "cannot use the data folder <f>/none: No such file or directory"},
@@ -660,6 +674,9 @@ TEST_P(BadToolRuns, RefuseWhatTheyCannotDoAndSayWhy) {
         case ToolSetup::FullDisk:
             fullDisk = std::make_unique<FullDisk>(f + "/full");
             break;
+        case ToolSetup::FrameFolder:
+            ASSERT_EQ(mkdir((f + "/x-000002.png").c_str(), 0755), 0);
+            break;
         case ToolSetup::ServerWithoutGlx:
         case ToolSetup::Nothing:
             break;
@@ -704,6 +721,8 @@ TEST_P(BadToolRuns, RefuseWhatTheyCannotDoAndSayWhy) {
     EXPECT_TRUE(lstat(DeviceIn(f).c_str(), &device) == 0 && S_ISCHR(device.st_mode));
     EXPECT_FALSE(testing_support::Exists(f + "/out.dat"));
     EXPECT_FALSE(testing_support::Exists(f + "/x.png"));
+    // A range is refused before its first frame is drawn.
+    EXPECT_FALSE(testing_support::Exists(f + "/x-000001.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, BadToolRuns, ::testing::ValuesIn(kToolCases),

@@ -30,8 +30,8 @@ std::string SizeText(const RenderOptions& options) {
 
 }  // namespace
 
-RenderedFrame RenderFrameOffScreen(const RenderOptions& options,
-                                   const RenderModuleFactory& makeModule) {
+void RenderFramesOffScreen(const RenderOptions& options, const RenderModuleFactory& makeModule,
+                           const std::function<void(int frame, const RenderedFrame&)>& keep) {
     std::string error;
     if (!platform::OpenDisplay(error)) {
         throw std::runtime_error(error);
@@ -63,18 +63,22 @@ RenderedFrame RenderFrameOffScreen(const RenderOptions& options,
         state.firstFrame = 0;
         state.introRunning = 0;
     }
+    const std::vector<int> kept = KeptFrames(options);
+    auto next = kept.begin();
     for (; frame <= options.frame; ++frame) {
         run.Turn();
         if (options.show == RenderOptions::Show::Intro && state.introRunning == 0) {
             throw std::runtime_error("the intro ends at frame " + std::to_string(frame) +
                                      ", which it does not show");
         }
+        if (next != kept.end() && *next == frame) {
+            // The view keeps the presented picture where it draws: the back buffer or its canvas.
+            RenderedFrame picture;
+            picture.width = options.width;
+            picture.height = options.height;
+            picture.rgb = ReadFramePixels(0, 0, options.width, options.height);
+            keep(frame, picture);
+            ++next;
+        }
     }
-
-    // The view keeps the presented picture where it draws: the back buffer or its canvas.
-    RenderedFrame picture;
-    picture.width = options.width;
-    picture.height = options.height;
-    picture.rgb = ReadFramePixels(0, 0, options.width, options.height);
-    return picture;
 }

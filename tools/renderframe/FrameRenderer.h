@@ -25,7 +25,7 @@ using RenderModuleFactory =
     std::function<std::unique_ptr<SaverModule>(std::function<uint32_t()> ticks)>;
 
 // Draws frames 1 to options.frame of the module `makeModule` makes in a window of the given size
-// and reads the last one back. The data folder must be the current folder already. Throws when
-// the intro ends earlier.
-RenderedFrame RenderFrameOffScreen(const RenderOptions& options,
-                                   const RenderModuleFactory& makeModule);
+// and hands each frame KeptFrames names to `keep` as it is drawn. The data folder must be the
+// current folder already. Throws when the intro ends earlier.
+void RenderFramesOffScreen(const RenderOptions& options, const RenderModuleFactory& makeModule,
+                           const std::function<void(int frame, const RenderedFrame&)>& keep);

@@ -1,6 +1,7 @@
 // quindle-render: one frame of the intro or the quad-cloud effect, drawn off screen into a PNG
 // picture, for documentation and for comparing pictures between builds.
-//   quindle-render --intro|--effect --frame N --out FILE.png [--size WxH] [--data DIR]
+//   quindle-render --intro|--effect --frame N|--frames FIRST:LAST:STEP --out FILE.png
+//                  [--size WxH] [--data DIR]
 
 #include <exception>
 #include <filesystem>
@@ -24,10 +25,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        // The picture's path is taken before the data folder becomes the current folder.
-        const std::string outPath = std::filesystem::absolute(options.outPath).string();
+        // The pictures' paths are taken before the data folder becomes the current folder.
+        options.outPath = std::filesystem::absolute(options.outPath).string();
         // Refused before the drawing, which takes a while.
-        platform::CheckReplaceable(outPath);
+        for (int frame : KeptFrames(options)) {
+            platform::CheckReplaceable(FramePath(options, frame));
+        }
         if (!options.dataFolder.empty()) {
             std::error_code failure;
             std::filesystem::current_path(options.dataFolder, failure);
@@ -36,8 +39,10 @@ int main(int argc, char** argv) {
                                          failure.message());
             }
         }
-        const RenderedFrame picture = RenderFrameOffScreen(options, MakeRenderedModule);
-        WritePng(outPath, picture.width, picture.height, picture.rgb);
+        RenderFramesOffScreen(
+            options, MakeRenderedModule, [&options](int frame, const RenderedFrame& picture) {
+                WritePng(FramePath(options, frame), picture.width, picture.height, picture.rgb);
+            });
     } catch (const std::exception& error) {
         std::cerr << "quindle-render: " << platform::MessageWithCause(error) << "\n";
         return 1;
