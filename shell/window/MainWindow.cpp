@@ -35,6 +35,45 @@ namespace {
 constexpr double kStopTimerSeconds = 30.0;
 constexpr int kPreviewLeft = 5;
 constexpr int kPreviewTop = 20;
+
+// The rectangle around every monitor, and the monitors that give its four edges.
+struct MonitorSpan {
+    int x = 0, y = 0, width = 0, height = 0;
+    int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+MonitorSpan SpanOfAllMonitors() {
+    MonitorSpan span;
+    int x1 = 0;
+    int y1 = 0;
+    for (int screen = 0; screen < Fl::screen_count(); ++screen) {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        Fl::screen_xywh(x, y, w, h, screen);
+        const bool first = screen == 0;
+        if (first || y < span.y) {
+            span.top = screen;
+            span.y = y;
+        }
+        if (first || y + h > y1) {
+            span.bottom = screen;
+            y1 = y + h;
+        }
+        if (first || x < span.x) {
+            span.left = screen;
+            span.x = x;
+        }
+        if (first || x + w > x1) {
+            span.right = screen;
+            x1 = x + w;
+        }
+    }
+    span.width = x1 - span.x;
+    span.height = y1 - span.y;
+    return span;
+}
 }  // namespace
 
 // The FLTK window behind the form: it forwards input and resizes, and paints black with the
@@ -182,39 +221,9 @@ void MainWindow::SetUpSaverMode() {
     platform::RaiseProcessPriority();
     window_->border(0);
     // The desktop's mode shows the saver on every monitor: the window spans the whole X screen.
-    int top = 0;
-    int bottom = 0;
-    int left = 0;
-    int right = 0;
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = 0;
-    int y1 = 0;
-    for (int screen = 0; screen < Fl::screen_count(); ++screen) {
-        int x = 0;
-        int y = 0;
-        int w = 0;
-        int h = 0;
-        Fl::screen_xywh(x, y, w, h, screen);
-        if (screen == 0 || y < y0) {
-            top = screen;
-            y0 = y;
-        }
-        if (screen == 0 || y + h > y1) {
-            bottom = screen;
-            y1 = y + h;
-        }
-        if (screen == 0 || x < x0) {
-            left = screen;
-            x0 = x;
-        }
-        if (screen == 0 || x + w > x1) {
-            right = screen;
-            x1 = x + w;
-        }
-    }
-    window_->resize(x0, y0, x1 - x0, y1 - y0);
-    window_->fullscreen_screens(top, bottom, left, right);
+    const MonitorSpan span = SpanOfAllMonitors();
+    window_->resize(span.x, span.y, span.width, span.height);
+    window_->fullscreen_screens(span.top, span.bottom, span.left, span.right);
     window_->fullscreen();
     window_->show();
     window_->cursor(FL_CURSOR_NONE);
