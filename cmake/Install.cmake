@@ -14,9 +14,12 @@ install(TARGETS ondrelle-xss RUNTIME DESTINATION libexec/xscreensaver)
 install(FILES ${QUINDLE_DATA_DIR}/logo.dat DESTINATION share/quindle/Ondrelle)
 
 install(FILES ${QUINDLE_DIST_DIR}/quindle-settings.desktop DESTINATION share/applications)
-install(FILES ${QUINDLE_DIST_DIR}/ondrelle.1 DESTINATION share/man/man1)
-install(FILES ${QUINDLE_DIST_DIR}/ondrelle-xss.6 ${QUINDLE_DIST_DIR}/ondrelle-wl.6
-        DESTINATION share/man/man6)
+# The manual pages carry the project's version, written in when the build is configured.
+foreach(page ondrelle.1 ondrelle-xss.6 ondrelle-wl.6)
+    string(REGEX REPLACE ".*\\." "man" section ${page})
+    configure_file(${QUINDLE_DIST_DIR}/${page}.in ${QUINDLE_MAN_DIR}/${section}/${page} @ONLY)
+    install(FILES ${QUINDLE_MAN_DIR}/${section}/${page} DESTINATION share/man/${section})
+endforeach()
 # The host's settings program reads the module's name, command and options from here.
 install(FILES ${QUINDLE_DIST_DIR}/ondrelle-xss.xml DESTINATION share/xscreensaver/config)
 
