@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,15 +13,51 @@
 
 namespace wayland_test {
 
-std::vector<std::string> OutputNames() {
-    const std::string json = testing_support::ReadCommand("swaymsg -r -t get_outputs");
-    const std::string key = "\"name\": \"";
-    std::vector<std::string> names;
-    for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at)) {
-        at += key.size();
-        names.push_back(json.substr(at, json.find('"', at) - at));
+namespace {
+
+// KWin offers its screenshot and fake-input interfaces to clients of its own user only; as root
+// the tests run those tools as that user.
+std::string AsKwinUser(const std::string& command) {
+    const char* user = std::getenv("QUINDLE_KWIN_USER");
+    if (geteuid() != 0 || user == nullptr || std::string(user) == "root") {
+        return command;
     }
-    return names;
+    return std::string("setpriv --reuid=") + user + " --regid=" + user + " --clear-groups -- " +
+           command;
+}
+
+// The values of the lines "KEY: value" of a text, in order.
+std::vector<std::string> Values(const std::string& text, const std::string& key) {
+    std::vector<std::string> values;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        at += key.size();
+        values.push_back(text.substr(at, text.find_first_of("\"\n", at) - at));
+    }
+    return values;
+}
+
+}  // namespace
+
+bool UnderKwin() {
+    return std::getenv("QUINDLE_KWIN_USER") != nullptr;
+}
+
+std::vector<std::string> OutputNames() {
+    if (UnderKwin()) {
+        const std::string report = testing_support::ReadCommand(
+            AsKwinUser("dbus-send --session --print-reply=literal --dest=org.kde.KWin /KWin "
+                       "org.kde.KWin.supportInformation"));
+        // The section names as many screens as it counts; other sections have names too.
+        const std::string count = "\nNumber of Screens: ";
+        const size_t screens = report.find(count);
+        if (screens == std::string::npos) {
+            return {};
+        }
+        std::vector<std::string> names = Values(report.substr(screens), "\nName: ");
+        names.resize(std::min(names.size(), size_t(std::atoi(&report[screens + count.size()]))));
+        return names;
+    }
+    return Values(testing_support::ReadCommand("swaymsg -r -t get_outputs"), "\"name\": \"");
 }
 
 int RunCommand(const std::string& command) {
@@ -28,9 +65,14 @@ int RunCommand(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int TypeKey() {
+    return RunCommand(UnderKwin() ? AsKwinUser(QUINDLE_KWIN_KEY " -s 500") : "wtype -s 500 a");
+}
+
 Picture Grab(const std::string& output) {
-    const std::string ppm =
-        testing_support::ReadCommand("grim -t ppm -o '" + output + "' - 2>/dev/null");
+    const std::string ppm = testing_support::ReadCommand(
+        UnderKwin() ? AsKwinUser(QUINDLE_SOURCE_DIR "/tools/kwin-shot '" + output + "' 2>/dev/null")
+                    : "grim -t ppm -o '" + output + "' - 2>/dev/null");
     Picture picture;
     int maximum = 0;
     int consumed = 0;

@@ -20,14 +20,22 @@ struct Picture {
     std::vector<uint8_t> rgb;
 };
 
-// The names of the compositor's outputs (swaymsg), in its order.
+// The session runs KWin (tools/with-kwin), not sway (tools/with-sway).
+bool UnderKwin();
+
+// The names of the compositor's outputs (swaymsg, or KWin's own report), in its order.
 std::vector<std::string> OutputNames();
 
 // Runs a command line through /bin/sh; its exit status.
 int RunCommand(const std::string& command);
 
-// The output's picture; an empty one when grim cannot take it.
+// The output's picture at its full resolution (grim, or KWin's screenshot interface); an empty
+// one when it cannot be taken.
 Picture Grab(const std::string& output);
+
+// Types the key A on the session's seat (wtype, or kwin-key) half a second after its device
+// joined the seat, so the client with the focus has its keyboard by then; the tool's status.
+int TypeKey();
 
 // A picture that is the compositor's own empty desktop: one flat colour everywhere.
 bool IsFlat(const Picture& picture);
