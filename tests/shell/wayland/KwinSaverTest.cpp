@@ -1,7 +1,7 @@
-// The Wayland saver in a real, headless KWin session of two 640 x 480 outputs at scale 2
-// (tools/with-kwin --scale 2). KWin's virtual outputs all have the size and scale of its command
-// line, each with that one mode, so one session cannot have outputs of different sizes or
-// scales; the cases that hold for sway and KWin alike are in WaylandSaverTest.cpp.
+// The Wayland saver in a real, headless KWin session (tools/with-kwin) whose outputs differ in
+// size and scale: KWin's virtual outputs start with the one size and scale of its command line,
+// and kwin-output turns one a quarter or changes its scale. The cases that hold for sway and KWin
+// alike are in WaylandSaverTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,28 +40,58 @@ std::set<std::pair<int, int>> BufferSizes(const std::string& trace) {
     return sizes;
 }
 
-// Each output draws at its full resolution: buffers of its pixels, not of its size in the
-// compositor's units (320 x 240), which KWin would show enlarged. KWin enlarges smoothly, so a
-// picture drawn at half the resolution has no doubled pixels to find; the trace says it.
+// The saver with its protocol trace on standard error.
+std::unique_ptr<Process> StartTraced() {
+    return std::make_unique<Process>(
+        std::vector<std::string>{std::string(QUINDLE_BIN_DIR) + "/ondrelle-wl"},
+        std::map<std::string, std::string>{{"WAYLAND_DEBUG", "1"}});
+}
+
+// The output comes to show the intro in a picture of this size.
+void ExpectIntro(const std::string& output, int width, int height) {
+    SCOPED_TRACE(output);
+    Picture picture;
+    EXPECT_TRUE(WaitFor([&] {
+        picture = Grab(output);
+        return LooksLikeIntro(picture) && picture.width == width;
+    }));
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+}
+
+// Every output draws at its full resolution: buffers of its pixels, not of its size in the
+// compositor's units, which KWin would show enlarged. KWin enlarges smoothly, so a picture drawn
+// at half the resolution has no doubled pixels to find; the trace says it.
 TEST(KwinScaledSaver, EveryOutputDrawsAtItsFullResolution) {
-    ASSERT_TRUE(UnderKwin()) << "run me under tools/with-kwin --scale 2";
+    ASSERT_TRUE(UnderKwin()) << "run me under tools/with-kwin --size 640x480 --scale 2";
     const std::vector<std::string> outputs = OutputNames();
     ASSERT_EQ(outputs.size(), 2u);
-    Process saver({std::string(QUINDLE_BIN_DIR) + "/ondrelle-wl"}, {{"WAYLAND_DEBUG", "1"}});
+    auto saver = StartTraced();
     for (const std::string& output : outputs) {
-        SCOPED_TRACE(output);
-        Picture picture;
-        EXPECT_TRUE(WaitFor([&] {
-            picture = Grab(output);
-            return LooksLikeIntro(picture);
-        }));
-        EXPECT_EQ(picture.width, 640);
-        EXPECT_EQ(picture.height, 480);
+        ExpectIntro(output, 640, 480);
     }
-    saver.Signal(SIGTERM);
-    EXPECT_EQ(saver.WaitForExit(5s), 0);
+    saver->Signal(SIGTERM);
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
     const std::set<std::pair<int, int>> expected{{640, 480}};
-    EXPECT_EQ(BufferSizes(saver.StandardError()), expected);
+    EXPECT_EQ(BufferSizes(saver->StandardError()), expected);
+}
+
+// Outputs of 320 x 240 that change mid-run: the first turned a quarter (240 x 320), the second
+// at scale 2 (160 x 120 in the compositor's units). Each draws at its new full resolution.
+TEST(KwinSaver, OutputsThatTurnOrScaleKeepTheirFullResolution) {
+    ASSERT_TRUE(UnderKwin()) << "run me under tools/with-kwin --outputs 2 --size 320x240";
+    const std::vector<std::string> outputs = OutputNames();
+    ASSERT_EQ(outputs.size(), 2u);
+    auto saver = StartTraced();
+    ExpectIntro(outputs[0], 320, 240);
+    ASSERT_EQ(RunCommand(QUINDLE_KWIN_OUTPUT " 0 transform 1"), 0);
+    ASSERT_EQ(RunCommand(QUINDLE_KWIN_OUTPUT " 1 scale 2"), 0);
+    ExpectIntro(outputs[0], 240, 320);
+    ExpectIntro(outputs[1], 320, 240);
+    saver->Signal(SIGTERM);
+    EXPECT_EQ(saver->WaitForExit(5s), 0);
+    const std::set<std::pair<int, int>> expected{{320, 240}, {240, 320}};
+    EXPECT_EQ(BufferSizes(saver->StandardError()), expected);
 }
 
 }  // namespace

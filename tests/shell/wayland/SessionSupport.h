@@ -13,7 +13,7 @@ namespace wayland_test {
 
 using namespace std::chrono_literals;
 
-// One output's picture as grim takes it: 8-bit RGB, top row first.
+// One output's picture as grim or tools/kwin-shot takes it: 8-bit RGB, top row first.
 struct Picture {
     int width = 0;
     int height = 0;
