@@ -1,9 +1,9 @@
 // kwin-key: types one key into a KWin session through KWin's fake-input protocol, as wtype does
 // through the virtual-keyboard protocol that KWin lacks. KWin offers fake input only to clients
 // it trusts: run it as the compositor's user, with KWin started by tools/with-kwin.
-//   kwin-key [-s MS] [-h MS] [KEYCODE]
+//   kwin-key [-s MS] [KEYCODE]
 // -s waits before the key (the device joins the seat first, and a client then asks for its
-// keyboard), -h holds the device on the seat afterwards; KEYCODE is a Linux key code (30, A).
+// keyboard); KEYCODE is a Linux key code (30, A).
 
 #include <wayland-client.h>
 
@@ -51,13 +51,11 @@ bool ReadNumber(const char* text, unsigned long& number) {
 
 int main(int argc, char** argv) {
     unsigned long before = 0;
-    unsigned long hold = 0;
     unsigned long key = 30;
     int opt = 0;
-    while ((opt = getopt(argc, argv, "s:h:")) != -1) {
-        unsigned long& target = opt == 's' ? before : hold;
-        if (opt == '?' || !ReadNumber(optarg, target)) {
-            std::fprintf(stderr, "usage: kwin-key [-s MS] [-h MS] [KEYCODE]\n");
+    while ((opt = getopt(argc, argv, "s:")) != -1) {
+        if (opt == '?' || !ReadNumber(optarg, before)) {
+            std::fprintf(stderr, "usage: kwin-key [-s MS] [KEYCODE]\n");
             return 2;
         }
     }
@@ -87,7 +85,6 @@ int main(int argc, char** argv) {
     org_kde_kwin_fake_input_keyboard_key(globals.input, uint32_t(key),
                                          WL_KEYBOARD_KEY_STATE_RELEASED);
     const bool sent = wl_display_roundtrip(display.get()) >= 0;
-    usleep(useconds_t(hold * 1000));
     org_kde_kwin_fake_input_destroy(globals.input);
     wl_registry_destroy(registry);
     if (!sent) {
