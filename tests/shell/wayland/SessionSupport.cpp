@@ -71,7 +71,8 @@ int TypeKey() {
 
 Picture Grab(const std::string& output) {
     const std::string ppm = testing_support::ReadCommand(
-        UnderKwin() ? AsKwinUser(QUINDLE_SOURCE_DIR "/tools/kwin-shot '" + output + "' 2>/dev/null")
+        // KWin's reason for a picture it refuses is worth reading where a case fails.
+        UnderKwin() ? AsKwinUser(QUINDLE_SOURCE_DIR "/tools/kwin-shot '" + output + "'")
                     : "grim -t ppm -o '" + output + "' - 2>/dev/null");
     Picture picture;
     int maximum = 0;
