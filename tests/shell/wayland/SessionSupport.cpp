@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +14,51 @@
 
 namespace wayland_test {
 
+namespace {
+
+// KWin offers its screenshot and fake-input interfaces to clients of its own user only; as root
+// the tests run those tools as that user.
+std::string AsKwinUser(const std::string& command) {
+    const char* user = std::getenv("QUINDLE_KWIN_USER");
+    if (geteuid() != 0 || user == nullptr || std::string(user) == "root") {
+        return command;
+    }
+    return std::string("setpriv --reuid=") + user + " --regid=" + user + " --clear-groups -- " +
+           command;
+}
+
+// The values of the lines "KEY: value" of a text, in order.
+std::vector<std::string> Values(const std::string& text, const std::string& key) {
+    std::vector<std::string> values;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        at += key.size();
+        values.push_back(text.substr(at, text.find_first_of("\"\n", at) - at));
+    }
+    return values;
+}
+
+}  // namespace
+
+bool UnderKwin() {
+    return std::getenv("QUINDLE_KWIN_USER") != nullptr;
+}
+
 std::vector<std::string> OutputNames() {
-    // A compositor without sway's messages: its wrapper names the outputs it made.
+    if (UnderKwin()) {
+        const std::string report = testing_support::ReadCommand(
+            AsKwinUser("dbus-send --session --print-reply=literal --dest=org.kde.KWin /KWin "
+                       "org.kde.KWin.supportInformation"));
+        // The section names as many screens as it counts; other sections have names too.
+        const std::string count = "\nNumber of Screens: ";
+        const size_t screens = report.find(count);
+        if (screens == std::string::npos) {
+            return {};
+        }
+        std::vector<std::string> names = Values(report.substr(screens), "\nName: ");
+        names.resize(std::min(names.size(), size_t(std::atoi(&report[screens + count.size()]))));
+        return names;
+    }
+    // A compositor without sway's messages (wayfire): its wrapper names the outputs it made.
     const char* listed = std::getenv("QUINDLE_TEST_OUTPUTS");
     if (std::getenv("SWAYSOCK") == nullptr && listed != nullptr) {
         std::vector<std::string> names;
@@ -24,14 +68,7 @@ std::vector<std::string> OutputNames() {
         }
         return names;
     }
-    const std::string json = testing_support::ReadCommand("swaymsg -r -t get_outputs");
-    const std::string key = "\"name\": \"";
-    std::vector<std::string> names;
-    for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at)) {
-        at += key.size();
-        names.push_back(json.substr(at, json.find('"', at) - at));
-    }
-    return names;
+    return Values(testing_support::ReadCommand("swaymsg -r -t get_outputs"), "\"name\": \"");
 }
 
 int RunCommand(const std::string& command) {
@@ -39,9 +76,15 @@ int RunCommand(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int TypeKey() {
+    return RunCommand(UnderKwin() ? AsKwinUser(QUINDLE_KWIN_KEY " -s 500") : "wtype -s 500 a");
+}
+
 Picture Grab(const std::string& output) {
-    const std::string ppm =
-        testing_support::ReadCommand("grim -t ppm -o '" + output + "' - 2>/dev/null");
+    const std::string ppm = testing_support::ReadCommand(
+        // KWin's reason for a picture it refuses is worth reading where a case fails.
+        UnderKwin() ? AsKwinUser(QUINDLE_SOURCE_DIR "/tools/kwin-shot '" + output + "'")
+                    : "grim -t ppm -o '" + output + "' - 2>/dev/null");
     Picture picture;
     int maximum = 0;
     int consumed = 0;

@@ -13,21 +13,30 @@ namespace wayland_test {
 
 using namespace std::chrono_literals;
 
-// One output's picture as grim takes it: 8-bit RGB, top row first.
+// One output's picture as grim or tools/kwin-shot takes it: 8-bit RGB, top row first.
 struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgb;
 };
 
-// The names of the compositor's outputs (swaymsg, else $QUINDLE_TEST_OUTPUTS), in its order.
+// The session runs KWin (tools/with-kwin), not sway (tools/with-sway).
+bool UnderKwin();
+
+// The names of the compositor's outputs (swaymsg, KWin's own report, else
+// $QUINDLE_TEST_OUTPUTS), in its order.
 std::vector<std::string> OutputNames();
 
 // Runs a command line through /bin/sh; its exit status.
 int RunCommand(const std::string& command);
 
-// The output's picture; an empty one when grim cannot take it.
+// The output's picture at its full resolution (grim, or KWin's screenshot interface); an empty
+// one when it cannot be taken.
 Picture Grab(const std::string& output);
+
+// Types the key A on the session's seat (wtype, or kwin-key) half a second after its device
+// joined the seat, so the client with the focus has its keyboard by then; the tool's status.
+int TypeKey();
 
 // A picture that is the compositor's own empty desktop: one flat colour everywhere.
 bool IsFlat(const Picture& picture);

@@ -1,5 +1,7 @@
-// The Wayland saver in a real, headless sway session started by tools/with-sway with two
-// outputs of 320 x 240: what every output shows, and each way the run ends.
+// The Wayland saver in a real, headless session with two outputs of 320 x 240, of sway
+// (tools/with-sway) or of KWin (tools/with-kwin): what every output shows, and each way the run
+// ends. The cases of WaylandSaver hold for both compositors; those of SwaySaver need sway's
+// commands (new outputs, modes, scales) or its locker.
 
 #include <gtest/gtest.h>
 
@@ -83,7 +85,8 @@ bool SaverDrawsAgainAfterTheLocker(Process& locker, Process& saver, const std::s
 class WaylandSaver : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "run me under tools/with-sway";
+        ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr)
+            << "run me under tools/with-sway or tools/with-kwin";
         outputs_ = OutputNames();
         ASSERT_EQ(outputs_.size(), 2u);
         // Nothing of an earlier run is left on any output.
@@ -107,6 +110,8 @@ class WaylandSaver : public testing::Test {
 
     std::vector<std::string> outputs_;
 };
+
+class SwaySaver : public WaylandSaver {};
 
 TEST_F(WaylandSaver, ShowsTheIntroOnEveryOutput) {
     auto saver = Start();
@@ -150,7 +155,7 @@ TEST_F(WaylandSaver, AKeyEndsTheRunAndTakesEverySurfaceAway) {
     auto saver = Start();
     ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
     // The virtual keyboard joins the seat first; the key follows half a second later.
-    EXPECT_EQ(RunCommand("wtype -s 500 a"), 0);
+    EXPECT_EQ(TypeKey(), 0);
     EXPECT_EQ(saver->WaitForExit(5s), 0) << saver->StandardError();
     EXPECT_EQ(saver->StandardError(), "");
     EXPECT_TRUE(WaitFor([&] { return EveryOutput(IsFlat); }, 5s));
@@ -218,7 +223,7 @@ TEST_F(WaylandSaver, StopSignalsOnlyTheSaverWhateverItsRecordSays) {
 }
 
 // Needs sway's x11 backend, whose outputs can be unplugged (by closing their windows).
-TEST_F(WaylandSaver, FollowsOutputsThatComeAndGo) {
+TEST_F(SwaySaver, FollowsOutputsThatComeAndGo) {
     auto saver = Start();
     ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
 
@@ -254,7 +259,7 @@ TEST_F(WaylandSaver, FollowsOutputsThatComeAndGo) {
 
 // An output whose scale goes up mid-run gets a buffer of its full resolution, not one of its
 // size in the compositor's units, doubled.
-TEST_F(WaylandSaver, AScaledOutputKeepsItsFullResolution) {
+TEST_F(SwaySaver, AScaledOutputKeepsItsFullResolution) {
     auto saver = Start();
     ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
     const std::string& scaled = outputs_[1];
@@ -282,7 +287,7 @@ void PrintTo(const OutputLayout& layout, std::ostream* out) {
     *out << layout.name;
 }
 
-class WaylandSaverLayout : public WaylandSaver, public testing::WithParamInterface<OutputLayout> {};
+class SwaySaverLayout : public WaylandSaver, public testing::WithParamInterface<OutputLayout> {};
 
 // Whether no pixel of the picture's outermost rows and columns has `colour` (0xRRGGBB): a surface
 // smaller than its output leaves the desktop showing around it.
@@ -307,7 +312,7 @@ bool EdgesFreeOf(const Picture& picture, uint32_t colour) {
 
 // Each output's surface covers the whole output and draws at the output's own resolution: a
 // scaled output's picture has no fewer pixels of detail than an unscaled one's.
-TEST_P(WaylandSaverLayout, EveryOutputDrawsAtItsFullResolution) {
+TEST_P(SwaySaverLayout, EveryOutputDrawsAtItsFullResolution) {
     const OutputLayout& layout = GetParam();
     const Picture empty = Grab(outputs_[0]);
     ASSERT_FALSE(empty.rgb.empty());
@@ -337,7 +342,7 @@ TEST_P(WaylandSaverLayout, EveryOutputDrawsAtItsFullResolution) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , WaylandSaverLayout,
+    , SwaySaverLayout,
     testing::Values(OutputLayout{"DifferentSizes", {1024, 1920}, {768, 1080}, {1, 1}},
                     OutputLayout{"TheLargerAtScale2", {1024, 1920}, {768, 1080}, {1, 2}}),
     [](const testing::TestParamInfo<OutputLayout>& info) { return std::string(info.param.name); });
@@ -345,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Each output draws when the compositor asks for a frame: even without a delay of its own the
 // saver draws no faster than the outputs refresh. At 20 Hz a saver that drew on its own would
 // run at several times that, even on a busy machine.
-TEST_F(WaylandSaver, DrawsNoFasterThanTheCompositorAsks) {
+TEST_F(SwaySaver, DrawsNoFasterThanTheCompositorAsks) {
     ASSERT_EQ(RunCommand("swaymsg -q -- output '*' mode --custom 320x240@20Hz"), 0);
     auto saver = Start({"-fps", "-delay", "0"});
     ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
@@ -372,7 +377,7 @@ TEST_F(WaylandSaver, TheIdleDaemonStartsTheSaver) {
                                  "resume", "'" + kProgram + "' --stop"},
         std::map<std::string, std::string>{});
     EXPECT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << idle->StandardError();
-    EXPECT_EQ(RunCommand("wtype -s 500 a"), 0);
+    EXPECT_EQ(TypeKey(), 0);
     EXPECT_TRUE(WaitFor([&] { return EveryOutput(IsFlat); }, 5s));
     // Idle again, the daemon would start the saver anew: stop both.
     idle->Signal(SIGTERM);
@@ -391,7 +396,7 @@ TEST_F(WaylandSaver, TheSessionsIdleDaemonStartsTheSaver) {
 
 // The lock command of the README's recipe stops the saver before the locker starts, so the
 // locker's picture, not ours, covers every output.
-TEST_F(WaylandSaver, TheLockRecipeShowsTheLockerOnEveryOutput) {
+TEST_F(SwaySaver, TheLockRecipeShowsTheLockerOnEveryOutput) {
     auto saver = Start();
     ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
 
@@ -409,7 +414,7 @@ TEST_F(WaylandSaver, TheLockRecipeShowsTheLockerOnEveryOutput) {
 // A locker started over a running saver (without the recipe's stop) takes the keyboard: the
 // locker shows on every output, and the saver draws nothing under it and nearly sleeps. Once the
 // locker has gone, the saver has the keyboard again and draws; a key ends it.
-TEST_F(WaylandSaver, ALockerStartedOverTheSaverShowsAndTheSaverRestsUnderIt) {
+TEST_F(SwaySaver, ALockerStartedOverTheSaverShowsAndTheSaverRestsUnderIt) {
     auto keyboard = HoldAKeyboard();
     auto saver = Start({"-fps"});
     ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
@@ -429,7 +434,7 @@ TEST_F(WaylandSaver, ALockerStartedOverTheSaverShowsAndTheSaverRestsUnderIt) {
     EXPECT_TRUE(SaverDrawsAgainAfterTheLocker(*locker, *saver, reportedBefore))
         << saver->StandardError();
     EXPECT_FALSE(EveryOutput(IsGreen));
-    EXPECT_EQ(RunCommand("wtype -s 500 a"), 0);
+    EXPECT_EQ(TypeKey(), 0);
     EXPECT_EQ(saver->WaitForExit(5s), 0);
     std::vector<double> rates;
     EXPECT_TRUE(ReadFrameRates(saver->StandardError(), rates)) << saver->StandardError();
@@ -437,7 +442,7 @@ TEST_F(WaylandSaver, ALockerStartedOverTheSaverShowsAndTheSaverRestsUnderIt) {
 
 // A saver that an idle daemon starts while a locker is already up stays under it and nearly
 // sleeps, until the locker ends.
-TEST_F(WaylandSaver, ASaverStartedUnderALockerRestsUntilTheLockerEnds) {
+TEST_F(SwaySaver, ASaverStartedUnderALockerRestsUntilTheLockerEnds) {
     auto keyboard = HoldAKeyboard();
     auto locker = StartLocker();
     ASSERT_TRUE(WaitFor([&] { return EveryOutput(IsGreen); })) << locker->StandardError();
