@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "gfx/GLV.h"
@@ -92,6 +93,9 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         run.SetView(std::make_unique<GLV>(
             *window, platform::MakeGlxContextInLentWindow(*window, kViewFlags)));
         run.Start();
+        // Each frame is drawn as soon as the one before shows and held until its time, so
+        // frames show evenly spaced even when some take longer to draw than others.
+        run.state().glView->HoldSwaps(true);
 
         std::unique_ptr<platform::TextBadge> fpsBadge;
         if (options.showFps) {
@@ -100,6 +104,8 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         FrameRateMeter meter(platform::TickCount());
 
         FramePacer pacer(options.frameDelayMicroseconds);
+        // When the frame drawn ahead is due to show.
+        std::optional<uint64_t> showAt;
         bool drawingErrorReported = false;
         while (!platform::TerminationRequested() && window->Open()) {
             // A host destroys its window as it ends the run, maybe while it resizes it, and
@@ -115,10 +121,19 @@ int RunHost(SaverModule& module, const HostOptions& options) {
                 window->WaitForEvents(kHiddenPollMilliseconds);
                 continue;
             }
-            WaitForFrameStart(pacer.NextStart(platform::MonotonicMicroseconds()));
-            run.Turn();
-            if (fpsBadge && meter.AddFrame(platform::TickCount())) {
-                fpsBadge->Show(FrameRateText(meter.FramesPerSecond()));
+            if (showAt) {
+                WaitForFrameStart(*showAt);
+                showAt.reset();
+                if (platform::TerminationRequested()) {
+                    break;
+                }
+                run.state().glView->ShowHeldFrame();
+                if (fpsBadge && meter.AddFrame(platform::TickCount())) {
+                    fpsBadge->Show(FrameRateText(meter.FramesPerSecond()));
+                }
+            } else {
+                showAt = pacer.NextStart(platform::MonotonicMicroseconds());
+                run.Turn();
             }
             if (trap.Failed()) {
                 // Only a failure while the window lives is worth a line.
