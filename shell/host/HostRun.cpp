@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "gfx/GLV.h"
@@ -104,8 +103,9 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         FrameRateMeter meter(platform::TickCount());
 
         FramePacer pacer(options.frameDelayMicroseconds);
-        // When the frame drawn ahead is due to show.
-        std::optional<uint64_t> showAt;
+        // Whether a frame drawn ahead waits to show, and when it is due.
+        bool frameWaiting = false;
+        uint64_t showAt = 0;
         bool drawingErrorReported = false;
         while (!platform::TerminationRequested() && window->Open()) {
             // A host destroys its window as it ends the run, maybe while it resizes it, and
@@ -121,9 +121,9 @@ int RunHost(SaverModule& module, const HostOptions& options) {
                 window->WaitForEvents(kHiddenPollMilliseconds);
                 continue;
             }
-            if (showAt) {
-                WaitForFrameStart(*showAt);
-                showAt.reset();
+            if (frameWaiting) {
+                WaitForFrameStart(showAt);
+                frameWaiting = false;
                 if (platform::TerminationRequested()) {
                     break;
                 }
@@ -133,6 +133,7 @@ int RunHost(SaverModule& module, const HostOptions& options) {
                 }
             } else {
                 showAt = pacer.NextStart(platform::MonotonicMicroseconds());
+                frameWaiting = true;
                 run.Turn();
             }
             if (trap.Failed()) {
