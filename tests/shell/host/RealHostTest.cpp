@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xutil.h>
-#include <dirent.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,63 +16,27 @@
 #include <fstream>
 
 #include "HostTestSupport.h"
+#include "tests/support/ScreenSaverHost.h"
 #include "x11/XDisplay.h"
 
 using namespace host_test;
+using testing_support::AdoptOrphans;
+using testing_support::kHostCommand;
+using testing_support::kHostDaemon;
+using testing_support::kNobody;
+using testing_support::kSetpriv;
+using testing_support::MakeHostHome;
 using testing_support::Process;
+using testing_support::ProcessesOf;
 using testing_support::TempFolder;
+using testing_support::Unprivileged;
 using testing_support::XClient;
 
 namespace {
 
-const std::string kHostDaemon = "/usr/bin/xscreensaver";
-const std::string kHostCommand = "/usr/bin/xscreensaver-command";
-const std::string kSetpriv = "/usr/bin/setpriv";
-constexpr int kNobody = 65534;
-
 bool Exists(const std::string& path) {
     return access(path.c_str(), X_OK) == 0;
 }
-
-// The host refuses to run as root, so a root test runs it, and its command tool, as nobody.
-std::vector<std::string> Unprivileged(std::vector<std::string> argv) {
-    if (geteuid() == 0) {
-        argv.insert(argv.begin(), {kSetpriv, "--reuid=" + std::to_string(kNobody),
-                                   "--regid=" + std::to_string(kNobody), "--clear-groups", "--"});
-    }
-    return argv;
-}
-
-// Live processes whose first argument is `program`; zombies have no arguments and do not count.
-std::vector<pid_t> ProcessesOf(const std::string& program) {
-    std::vector<pid_t> found;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) {
-        return found;
-    }
-    while (dirent* entry = readdir(proc)) {
-        const pid_t pid = pid_t(std::atoi(entry->d_name));
-        if (pid <= 0) {
-            continue;
-        }
-        std::ifstream in("/proc/" + std::string(entry->d_name) + "/cmdline");
-        std::string first;
-        std::getline(in, first, '\0');
-        if (first == program) {
-            found.push_back(pid);
-        }
-    }
-    closedir(proc);
-    return found;
-}
-
-// Orphans of the host's processes come to this process, so it can reap them and read how the
-// module ended once the host's drawing process has gone.
-class AdoptOrphans {
-  public:
-    AdoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
-    ~AdoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
-};
 
 // Whether any pixel of the window has colour: the desktop of the test server and the host's
 // blank window are black and white only, the intro and the clouds are not.
@@ -227,27 +189,8 @@ TEST(RealHost, StartsTheModuleOnActivationAndEndsItOnDeactivation) {
     const std::string prefix = folder.path() + "/prefix";
     ASSERT_EQ(InstallInto(prefix), "");
     const std::string module = prefix + "/libexec/xscreensaver/ondrelle-xss";
-    const std::string home = folder.path() + "/home";
-    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
-    {
-        std::ofstream settings(home + "/.xscreensaver");
-        settings << "mode: one\n"
-                    "selected: 0\n"
-                    "timeout: 0:30:00\n"
-                    "lock: False\n"
-                    "fade: False\n"
-                    "unfade: False\n"
-                    "splash: False\n"
-                    "dpmsEnabled: False\n"
-                    "programs: \"Ondrelle\" "
-                 << module << " --root \\n\n";
-    }
-    if (geteuid() == 0) {
-        ASSERT_EQ(std::system(("chown -R " + std::to_string(kNobody) + ":" +
-                               std::to_string(kNobody) + " '" + home + "'")
-                                  .c_str()),
-                  0);
-    }
+    const std::string home = MakeHostHome(folder.path(), module);
+    ASSERT_NE(home, "");
     const std::map<std::string, std::string> environment = {{"HOME", home},
                                                             {"XSCREENSAVER_WINDOW", ""}};
     auto command = [&](const std::string& what) {

@@ -8,8 +8,6 @@
 #include <X11/Xutil.h>
 #include <signal.h>
 
-#include <dirent.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,13 +28,20 @@
 #include "shell/window/Settings.h"
 #include "tests/support/Process.h"
 #include "tests/support/SaverProgramTest.h"
+#include "tests/support/ScreenSaverHost.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XClient.h"
 #include "x11/DisplayModes.h"
 #include "x11/XDisplay.h"
 
 using namespace std::chrono_literals;
+using testing_support::AdoptOrphans;
+using testing_support::kHostCommand;
+using testing_support::kHostDaemon;
+using testing_support::MakeHostHome;
 using testing_support::Process;
+using testing_support::ProcessesOf;
+using testing_support::Unprivileged;
 using testing_support::ReadCommand;
 using testing_support::TempFolder;
 using testing_support::XClient;
@@ -220,37 +225,6 @@ class TwoMonitors : public testing_support::SaverProgramTest {
 // ---------------------------------------------------------------------------------------------
 // The host.
 
-const std::string kHostDaemon = "/usr/bin/xscreensaver";
-const std::string kHostCommand = "/usr/bin/xscreensaver-command";
-constexpr int kNobody = 65534;
-
-// The host refuses to run as root: a root test runs it, and its command tool, as nobody.
-std::vector<std::string> Unprivileged(std::vector<std::string> argv) {
-    if (geteuid() == 0) {
-        argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
-                                   "--regid=" + std::to_string(kNobody), "--clear-groups", "--"});
-    }
-    return argv;
-}
-
-// Live processes whose first argument is `program`.
-std::vector<pid_t> ProcessesOf(const std::string& program) {
-    std::vector<pid_t> found;
-    if (DIR* proc = opendir("/proc")) {
-        while (dirent* entry = readdir(proc)) {
-            const pid_t pid = pid_t(std::atoi(entry->d_name));
-            std::ifstream in("/proc/" + std::string(entry->d_name) + "/cmdline");
-            std::string first;
-            std::getline(in, first, '\0');
-            if (pid > 0 && first == program) {
-                found.push_back(pid);
-            }
-        }
-        closedir(proc);
-    }
-    return found;
-}
-
 std::string EnvironmentOf(pid_t pid, const std::string& name) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/environ");
     std::string entry;
@@ -261,17 +235,6 @@ std::string EnvironmentOf(pid_t pid, const std::string& name) {
     }
     return "";
 }
-
-// The host's orphans come here, so none outlives the test unreaped.
-class AdoptOrphans {
-  public:
-    AdoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
-    ~AdoptOrphans() {
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
-        prctl(PR_SET_CHILD_SUBREAPER, 0);
-    }
-};
 
 }  // namespace
 
@@ -284,22 +247,8 @@ TEST_F(TwoMonitors, TheHostRunsAModuleOnEachMonitor) {
     }
     TempFolder folder;
     ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
-    const std::string home = folder.path() + "/home";
-    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
-    std::ofstream(home + "/.xscreensaver") << "mode: one\n"
-                                              "selected: 0\n"
-                                              "timeout: 0:30:00\n"
-                                              "lock: False\n"
-                                              "fade: False\n"
-                                              "unfade: False\n"
-                                              "splash: False\n"
-                                              "dpmsEnabled: False\n"
-                                              "programs: \"Ondrelle\" "
-                                           << module << " --root \\n\n";
-    if (geteuid() == 0) {
-        ASSERT_EQ(chown((home + "/.xscreensaver").c_str(), kNobody, kNobody), 0);
-        ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
-    }
+    const std::string home = MakeHostHome(folder.path(), module);
+    ASSERT_NE(home, "");
     const std::map<std::string, std::string> environment = {{"HOME", home},
                                                             {"XSCREENSAVER_WINDOW", ""}};
     auto command = [&](const std::string& what) {
