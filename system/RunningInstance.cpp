@@ -184,7 +184,9 @@ RunningInstance::~RunningInstance() {
     if (fd_ >= 0) {
         if (outcome_ == Outcome::Registered) {
             // An empty record tells a reader that nothing runs any more.
-            (void)ftruncate(fd_, 0);
+            if (ftruncate(fd_, 0) != 0) {
+                // No harm: readers go by the record's lock, which closing releases.
+            }
         }
         close(fd_);
     }
