@@ -40,7 +40,9 @@ class FullScreenPace : public testing::Test {
 
     void TearDown() override {
         form.reset();
-        XSync(platform::XDisplay(), False);
+        if (testing_support::HaveDisplay()) {
+            XSync(platform::XDisplay(), False);
+        }
     }
 
     // One turn of the application's loop; false once the saver window has closed.
