@@ -25,6 +25,7 @@
 #include "shell/window/Settings.h"
 #include "system/RuntimeFolder.h"
 #include "tests/support/Files.h"
+#include "tests/support/PickedResolution.h"
 #include "tests/support/Process.h"
 #include "tests/support/SaverProgramTest.h"
 #include "tests/support/TempFolder.h"
@@ -132,21 +133,8 @@ class SaverModeSwitch : public testing_support::SaverProgramTest {
         // The run's list comes from the same server, so the test finds the item it wants there.
         std::string error;
         ASSERT_TRUE(platform::OpenDisplay(error)) << error;
-        ResolutionList list = FillResolutionList(*platform::OpenXrandrDisplayModes());
-        int wanted = -1;
-        for (size_t k = 1; k < list.items.size() && wanted < 0; ++k) {
-            const DisplayMode& mode = list.modeTable[k - 1];
-            if (mode.width == 1024 && mode.height == 768 && mode.refreshRate == 60) {
-                wanted = int(k);
-            }
-        }
-        ASSERT_GT(wanted, 0) << "no 1024x768 at 60 Hz in the list";
-        platform::SettingsStore store(settings.path());
-        ASSERT_TRUE(store.OpenKey(SettingsKey(Ondrelle()), true));
-        store.WriteInteger("resolution", wanted);
-        store.WriteInteger("sound", 1);
-        store.WriteString("customize", "");
-        store.Commit();
+        ASSERT_GT(testing_support::PickResolution(settings.path(), 1024, 768, 60), 0)
+            << "no 1024x768 at 60 Hz in the list";
     }
 
     // Without core files: a crash's dump would only slow the death runs down. In a sanitizer

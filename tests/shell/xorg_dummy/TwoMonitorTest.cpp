@@ -26,6 +26,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/window/ResolutionList.h"
 #include "shell/window/Settings.h"
+#include "tests/support/PickedResolution.h"
 #include "tests/support/Process.h"
 #include "tests/support/SaverProgramTest.h"
 #include "tests/support/ScreenSaverHost.h"
@@ -41,9 +42,9 @@ using testing_support::kHostDaemon;
 using testing_support::MakeHostHome;
 using testing_support::Process;
 using testing_support::ProcessesOf;
-using testing_support::Unprivileged;
 using testing_support::ReadCommand;
 using testing_support::TempFolder;
+using testing_support::Unprivileged;
 using testing_support::XClient;
 
 namespace {
@@ -353,22 +354,8 @@ TEST_F(TwoMonitors, APickedModeSwitchesThePrimaryOutputOnly) {
         ASSERT_EQ(ReadCommand(std::string("xrandr --output ") + c.primary + " --primary 2>&1"), "");
         const std::string before = OutputModes();
         // The item of 800x600 at 60 Hz in the list the settings window shows.
-        ResolutionList list = FillResolutionList(*platform::OpenXrandrDisplayModes());
-        int wanted = -1;
-        for (size_t k = 1; k < list.items.size() && wanted < 0; ++k) {
-            if (list.modeTable[k - 1] == DisplayMode{800, 600, 32, 60}) {
-                wanted = int(k);
-            }
-        }
-        ASSERT_GT(wanted, 0) << "no 800x600 at 60 Hz in the list";
-        {
-            platform::SettingsStore store(settings.path());
-            ASSERT_TRUE(store.OpenKey(SettingsKey(Ondrelle()), true));
-            store.WriteInteger("resolution", wanted);
-            store.WriteInteger("sound", 1);
-            store.WriteString("customize", "");
-            store.Commit();
-        }
+        ASSERT_GT(testing_support::PickResolution(settings.path(), 800, 600, 60), 0)
+            << "no 800x600 at 60 Hz in the list";
 
         auto run = Start({"/s"});
         const Window window = x.WaitForWindow("Quindle, ", 30s);
