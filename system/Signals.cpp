@@ -21,6 +21,9 @@ void InstallTerminationSignals() {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         sigaction(signal, &action, nullptr);
     }
+    // A write to a display or compositor that has gone then fails with EPIPE, which the window
+    // system's error handler reports in one line, instead of killing the process without a word.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool TerminationRequested() {
