@@ -497,13 +497,14 @@ const std::string kTools = QUINDLE_TOOLS_BIN_DIR;
 
 enum class ToolSetup {
     Nothing,
-    FifoForLogo,       // <folder>/data/logo.dat is a FIFO
-    Fifo,              // <folder>/fifo
-    Link,              // <folder>/link.dat points at <folder>/target.dat
-    HugeInput,         // <folder>/huge.jpg: 2 GiB, more than an entry's 32-bit length can hold
-    FullDisk,          // <folder>/full: a file system of 64 KiB, filled to the last byte (root only)
+    FifoForLogo,  // <folder>/data/logo.dat is a FIFO
+    Fifo,         // <folder>/fifo
+    Link,         // <folder>/link.dat points at <folder>/target.dat
+    HugeInput,    // <folder>/huge.jpg: 2 GiB, more than an entry's 32-bit length can hold
+    FullDisk,     // <folder>/full: a file system of 64 KiB, filled to the last byte (root only)
     ServerWithoutGlx,  // the tool runs on an X server without the GLX extension
     FrameFolder,       // <folder>/x-000002.png is a folder
+    CutJpeg,           // <folder>/cut.jpg: a JPEG file that ends halfway through its scan data
 };
 
 struct BadToolInput {
@@ -584,6 +585,16 @@ const BadToolInput kToolCases[] = {
      "assetgen: Will not replace <f>/fifo: it is a FIFO, not a regular file\n"},
     {"generate onto a full disk", {"assetgen", "logo-dat", "<f>/full/logo.dat"},
      ToolSetup::FullDisk, 1, "assetgen: Cannot write <f>/full/logo.dat: No space left on device\n"},
+    // libjpeg decodes what is there and greys the rest, with no more than a warning.
+    {"pack a JPEG file cut off inside its picture", {"datpack", "<f>/out.dat", "a.bmp=<f>/cut.jpg"},
+     ToolSetup::CutJpeg, 1,
+     "datpack: <f>/cut.jpg is not a usable JPEG file (JPEG warning #120 (Premature end of JPEG "
+     "file))\n"},
+    // Look-up by name ignores case and stops at the first: the second could never be found.
+    {"pack two entries of one name", {"datpack", "<f>/out.dat", "a.snd", "notes.txt", "A.SND"},
+     ToolSetup::Nothing, 1,
+     "datpack: Entry A.SND has the name of entry 0, a.snd (case does not count); look-up by name "
+     "would never find it\n"},
 };
 // clang-format on
 
@@ -677,6 +688,17 @@ TEST_P(BadToolRuns, RefuseWhatTheyCannotDoAndSayWhy) {
         case ToolSetup::FrameFolder:
             ASSERT_EQ(mkdir((f + "/x-000002.png").c_str(), 0755), 0);
             break;
+        case ToolSetup::CutJpeg: {
+            const std::string jpeg =
+                ReadWholeFile(std::string(QUINDLE_SOURCE_DIR) + "/tests/assets/packed/tiny.jpg");
+            // The scan data follows the start-of-scan marker's header and ends with the picture.
+            const size_t scan = jpeg.find("\xFF\xDA");
+            ASSERT_NE(scan, std::string::npos);
+            const size_t data =
+                scan + 2 + size_t(uint8_t(jpeg[scan + 2])) * 256 + size_t(uint8_t(jpeg[scan + 3]));
+            WriteWholeFile(f + "/cut.jpg", jpeg.substr(0, data + (jpeg.size() - data) / 2));
+            break;
+        }
         case ToolSetup::ServerWithoutGlx:
         case ToolSetup::Nothing:
             break;
