@@ -64,6 +64,7 @@ enum class Damage {
     SaverOnAnotherDisplay,   // a saver of the same user runs on another X display
     FolderForModeRecord,     // a display mode asked for, and a folder where its record goes
     ServerWithoutGlx,        // the run's X server has no GLX extension
+    DeviceLinkForSettings,   // the settings file is a link to /dev/zero, which never ends
 };
 
 enum class Ending {
@@ -115,10 +116,11 @@ const BadInput kCases[] = {
     {"FIFO for logo.dat", {"/s"}, Damage::FifoForLogo, true,
      "Cannot open file logo.dat. (logo.dat: it is a FIFO, not a regular file)",
      Ending::GoesOnUntilAKey},
+    // A settings file that cannot be read through ends every run, as a damaged one does.
     {"FIFO for the settings file", {"/s"}, Damage::FifoForSettings, true,
-     "", Ending::GoesOnUntilAKey},
+     "Ondrelle.conf' is a FIFO, not a regular file", Ending::ByItself},
     {"FIFO for the settings file, settings window", {"/c"}, Damage::FifoForSettings, true,
-     "", Ending::SignalEndsTheBox},
+     "Ondrelle.conf' is a FIFO, not a regular file", Ending::SignalEndsTheBox},
     // Both read the stored value, so the file was found and its first line understood.
     {"settings file with a byte-order mark", {"/s"}, Damage::SettingsWithByteOrderMark, true,
      "Invalid data type for 'resolution'", Ending::ByItself},
@@ -134,6 +136,8 @@ const BadInput kCases[] = {
      "cannot keep the display mode record", Ending::GoesOnUntilAKey},
     {"X server without GLX", {"/s"}, Damage::ServerWithoutGlx, true,
      "SetPixelFormat failed (the X server has no GLX extension)", Ending::ReportUntilAKey},
+    {"settings file a link to /dev/zero", {"/s"}, Damage::DeviceLinkForSettings, true,
+     "Ondrelle.conf' is a link to /dev/zero, a device, not a regular file", Ending::ByItself},
 };
 // clang-format on
 
@@ -187,6 +191,10 @@ void PrepareFolder(const std::string& folder, Damage damage) {
             ASSERT_EQ(mkfifo(SettingsFile(folder).c_str(), 0644), 0);
             break;
         }
+        case Damage::DeviceLinkForSettings:
+            CopyFile(kLogo, data + "/logo.dat");
+            ASSERT_EQ(symlink("/dev/zero", SettingsFile(folder).c_str()), 0);
+            break;
         case Damage::SettingsWithByteOrderMark:
         case Damage::RelativeSettingsFolder: {
             CopyFile(kLogo, data + "/logo.dat");
