@@ -65,6 +65,7 @@ enum class Damage {
     FolderForModeRecord,     // a display mode asked for, and a folder where its record goes
     ServerWithoutGlx,        // the run's X server has no GLX extension
     DeviceLinkForSettings,   // the settings file is a link to /dev/zero, which never ends
+    UnknownTrailsValue,      // QUINDLE_TRAILS holds a word the view does not know
 };
 
 enum class Ending {
@@ -138,6 +139,10 @@ const BadInput kCases[] = {
      "SetPixelFormat failed (the X server has no GLX extension)", Ending::ReportUntilAKey},
     {"settings file a link to /dev/zero", {"/s"}, Damage::DeviceLinkForSettings, true,
      "Ondrelle.conf' is a link to /dev/zero, a device, not a regular file", Ending::ByItself},
+    // Said by the program, not by a message box; once, though the view reads it twice.
+    {"unknown QUINDLE_TRAILS value", {"/s"}, Damage::UnknownTrailsValue, true,
+     "ondrelle: QUINDLE_TRAILS=fbo is not one of auto, canvas or readback; using auto",
+     Ending::GoesOnUntilAKey},
 };
 // clang-format on
 
@@ -216,6 +221,7 @@ void PrepareFolder(const std::string& folder, Damage damage) {
         }
         case Damage::PlantedLockFolder:
         case Damage::SaverOnAnotherDisplay:
+        case Damage::UnknownTrailsValue:
         case Damage::ServerWithoutGlx:
         case Damage::Intact:
             CopyFile(kLogo, data + "/logo.dat");
@@ -379,6 +385,9 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
     if (c.damage == Damage::RelativeSettingsFolder) {
         env["QUINDLE_SETTINGS_DIR"] = "settings";  // the run starts in `folder`
     }
+    if (c.damage == Damage::UnknownTrailsValue) {
+        env["QUINDLE_TRAILS"] = "fbo";
+    }
     std::unique_ptr<PlantedLockFolder> planted;
     if (c.damage == Damage::PlantedLockFolder) {
         env["XDG_RUNTIME_DIR"] = "";
@@ -478,7 +487,9 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
     } else {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         // One line: the error box is shown once, however long the run went on after it.
-        EXPECT_EQ(CountOf(error, "Quindle: "), 1u) << error;
+        const std::string program = "ondrelle: ";
+        const bool saidByTheProgram = std::string(c.message).rfind(program, 0) == 0;
+        EXPECT_EQ(CountOf(error, saidByTheProgram ? program : "Quindle: "), 1u) << error;
         EXPECT_EQ(CountOf(error, "\n"), 1u) << error;
     }
     if (otherSaver) {
@@ -510,9 +521,10 @@ enum class ToolSetup {
     Link,         // <folder>/link.dat points at <folder>/target.dat
     HugeInput,    // <folder>/huge.jpg: 2 GiB, more than an entry's 32-bit length can hold
     FullDisk,     // <folder>/full: a file system of 64 KiB, filled to the last byte (root only)
-    ServerWithoutGlx,  // the tool runs on an X server without the GLX extension
-    FrameFolder,       // <folder>/x-000002.png is a folder
-    CutJpeg,           // <folder>/cut.jpg: a JPEG file that ends halfway through its scan data
+    ServerWithoutGlx,    // the tool runs on an X server without the GLX extension
+    FrameFolder,         // <folder>/x-000002.png is a folder
+    CutJpeg,             // <folder>/cut.jpg: a JPEG file that ends halfway through its scan data
+    UnknownTrailsValue,  // QUINDLE_TRAILS holds a word the view does not know
 };
 
 struct BadToolInput {
@@ -603,6 +615,11 @@ const BadToolInput kToolCases[] = {
      ToolSetup::Nothing, 1,
      "datpack: Entry A.SND has the name of entry 0, a.snd (case does not count); look-up by name "
      "would never find it\n"},
+    // The frame is drawn all the same, the way the view picks.
+    {"render with an unknown QUINDLE_TRAILS value",
+     {"quindle-render", "--effect", "--frame", "1", "--size", "64x48", "--out", "<f>/trails.png"},
+     ToolSetup::UnknownTrailsValue, 0,
+     "quindle-render: QUINDLE_TRAILS=fbo is not one of auto, canvas or readback; using auto\n"},
 };
 // clang-format on
 
@@ -708,11 +725,15 @@ TEST_P(BadToolRuns, RefuseWhatTheyCannotDoAndSayWhy) {
             break;
         }
         case ToolSetup::ServerWithoutGlx:
+        case ToolSetup::UnknownTrailsValue:
         case ToolSetup::Nothing:
             break;
     }
     std::unique_ptr<PrivateXServer> server;
     std::map<std::string, std::string> env;
+    if (c.setup == ToolSetup::UnknownTrailsValue) {
+        env["QUINDLE_TRAILS"] = "fbo";
+    }
     if (c.setup == ToolSetup::ServerWithoutGlx) {
         PrivateXServer::Options options;
         options.glx = false;
