@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xutil.h>
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -288,26 +287,18 @@ std::vector<std::string> CoreFiles(const std::string& folder) {
     return cores;
 }
 
-// Processes, of any user, running a program from `folder`.
+// Processes of this test's own tree, of any user, running a program from `folder`: what the
+// run left behind comes to the test (AdoptOrphans) when the run ends.
 std::vector<pid_t> ProcessesRunningFrom(const std::string& folder) {
     std::vector<pid_t> found;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) {
-        return found;
-    }
-    while (dirent* entry = readdir(proc)) {
-        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-        if (pid <= 0) {
-            continue;
-        }
-        char target[4096] = {};
-        const std::string link = "/proc/" + std::string(entry->d_name) + "/exe";
-        const ssize_t size = readlink(link.c_str(), target, sizeof target - 1);
-        if (size > 0 && std::string(target, size).rfind(folder + "/", 0) == 0) {
+    for (pid_t pid : testing_support::DescendantsOf(getpid())) {
+        std::error_code gone;  // or a zombie, which runs nothing any more
+        const std::string program =
+            std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", gone);
+        if (!gone && program.rfind(folder + "/", 0) == 0) {
             found.push_back(pid);
         }
     }
-    closedir(proc);
     return found;
 }
 
@@ -362,6 +353,7 @@ class BadInputRuns : public ::testing::TestWithParam<BadInput> {
 
 TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
     const BadInput& c = GetParam();
+    testing_support::AdoptOrphans adopt;
     TempFolder folder;
     PrepareFolder(folder.path(), c.damage);
     const bool asNobody = RunsAsNobody(c.damage);
