@@ -11,11 +11,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/Files.h"
 #include "tests/support/SaverProgramTest.h"
 
 using namespace std::chrono_literals;
@@ -41,15 +41,6 @@ void FreeGraphicsContextsOf(unsigned long window) {
     }
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 enum class Ending { Key, Signal };
@@ -82,7 +73,7 @@ TEST_P(XErrorRepeats, AreCountedWhenTheSaverEnds) {
     std::set<std::string> kinds;
     std::set<std::string> counted;
     const std::string more = " more times";
-    for (const std::string& line : Lines(run->StandardError())) {
+    for (const std::string& line : testing_support::Lines(run->StandardError())) {
         ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
         const std::string rest = line.substr(prefix.size());
         const size_t came = rest.rfind(" came ");
