@@ -16,6 +16,7 @@
 #include "x11/XDisplay.h"
 
 int main(int argc, char** argv) {
+    platform::ReportUnknownFrameKeeping("quindle-bench-effect");
     try {
         const FrameRunOptions options = ParseFrameRunOptions(argc, argv, false);
         std::string error;

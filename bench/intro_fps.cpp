@@ -82,6 +82,7 @@ void DumpScene(const std::string& path, const IntroPlayer& intro) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ReportUnknownFrameKeeping("quindle-bench-intro");
     try {
         FrameRunOptions options = ParseFrameRunOptions(argc, argv, true);
         if (!options.dumpPath.empty()) {

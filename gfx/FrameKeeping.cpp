@@ -32,15 +32,25 @@ std::optional<BackBufferKeeping> ParseBackBufferKeeping(const std::string& text)
     return std::nullopt;
 }
 
-BackBufferKeeping BackBufferKeepingFromEnvironment() {
+namespace {
+
+std::string FrameKeepingValue() {
     const char* value = std::getenv(kFrameKeepingVariable);
-    const std::string text = value != nullptr ? value : "";
-    if (const std::optional<BackBufferKeeping> keeping = ParseBackBufferKeeping(text)) {
-        return *keeping;
+    return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+BackBufferKeeping BackBufferKeepingFromEnvironment() {
+    return ParseBackBufferKeeping(FrameKeepingValue()).value_or(BackBufferKeeping::Automatic);
+}
+
+void ReportUnknownFrameKeeping(const std::string& program) {
+    const std::string text = FrameKeepingValue();
+    if (!ParseBackBufferKeeping(text)) {
+        std::fprintf(stderr, "%s: %s=%s is not one of auto, canvas or readback; using auto\n",
+                     program.c_str(), kFrameKeepingVariable, text.c_str());
     }
-    std::fprintf(stderr, "%s=%s is not one of auto, canvas or readback; using auto\n",
-                 kFrameKeepingVariable, text.c_str());
-    return BackBufferKeeping::Automatic;
 }
 
 }  // namespace platform

@@ -34,8 +34,13 @@ inline constexpr const char* kFrameKeepingVariable = "QUINDLE_TRAILS";
 // Reads the variable's value; no value for a word it does not know.
 std::optional<BackBufferKeeping> ParseBackBufferKeeping(const std::string& text);
 
-// The way asked for by the environment. An unknown value is reported on standard error and
-// the choice is left to the view.
+// The way asked for by the environment; an unknown value leaves the choice to the view. It says
+// nothing, since a program makes views again and again (one per output, one per attempt): each
+// program says once, as it starts, what is wrong with the value (ReportUnknownFrameKeeping).
 BackBufferKeeping BackBufferKeepingFromEnvironment();
+
+// Writes "PROGRAM: QUINDLE_TRAILS=fbo is not one of auto, canvas or readback; using auto" on
+// standard error when the variable holds a word that ParseBackBufferKeeping does not know.
+void ReportUnknownFrameKeeping(const std::string& program);
 
 }  // namespace platform

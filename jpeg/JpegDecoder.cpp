@@ -43,8 +43,8 @@ void ConvertRow(const JSAMPLE* in, int components, bool invertedCmyk, uint8_t* o
 
 // Drives libjpeg. Returns false after a libjpeg error (its code is in the trap). Holds no
 // local objects with destructors, since libjpeg's error exit jumps back into this frame.
-bool RunDecoder(Decompressor& d, const uint8_t* data, size_t size, Bitmap& out) {
-    d.info.err = d.trap.Install();
+bool RunDecoder(Decompressor& d, const uint8_t* data, size_t size, JpegDamage damage, Bitmap& out) {
+    d.info.err = d.trap.Install(damage == JpegDamage::Refused);
     if (setjmp(d.trap.jump) != 0) {
         return false;
     }
@@ -103,13 +103,15 @@ bool RunDecoder(Decompressor& d, const uint8_t* data, size_t size, Bitmap& out) 
 
 }  // namespace
 
-Bitmap DecodeJpeg(const uint8_t* data, size_t size) {
+Bitmap DecodeJpeg(const uint8_t* data, size_t size, JpegDamage damage) {
     Decompressor decompressor;
     Bitmap bitmap;
-    if (!RunDecoder(decompressor, data, size, bitmap)) {
+    if (!RunDecoder(decompressor, data, size, damage, bitmap)) {
+        const JpegErrorTrap& trap = decompressor.trap;
         throw platform::ErrorWithCause(
-            "JPEG error #" + std::to_string(decompressor.trap.messageCode()),
-            decompressor.trap.Message(reinterpret_cast<j_common_ptr>(&decompressor.info)));
+            std::string(trap.warned ? "JPEG warning #" : "JPEG error #") +
+                std::to_string(trap.messageCode()),
+            trap.Message(reinterpret_cast<j_common_ptr>(&decompressor.info)));
     }
     return bitmap;
 }

@@ -131,6 +131,19 @@ bool SettingsStore::KeyExists(const std::string& key) const {
     return file.get() >= 0 && IsRegularFile(file.get()) && FolderAcceptsNewFiles(FolderOf(path));
 }
 
+void SettingsStore::CheckKeyFileKind(const std::string& key) const {
+    const std::string path = KeyFilePath(root_, key);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+        return;
+    }
+    const std::string target = FollowFileLinks(path);
+    const std::string kind = KindOfFile(info.st_mode);
+    throw std::runtime_error("Settings file '" + path + "' is " +
+                             (target == path ? kind : "a link to " + target + ", " + kind) +
+                             ", not a regular file");
+}
+
 bool SettingsStore::OpenKeyReadOnly(const std::string& key) {
     CloseKey();
     const std::string path = KeyFilePath(root_, key);

@@ -37,6 +37,12 @@ class SettingsStore {
     // writing and its folder accepts a new file. A key that may only be read counts as absent.
     bool KeyExists(const std::string& key) const;
 
+    // Throws "Settings file '<path>' is a FIFO, not a regular file" (a device, a folder, or for
+    // a link "is a link to <target>, a device, ...") when something other than a regular file
+    // stands in the key's place: it cannot be read through, any more than a damaged file can.
+    // A missing file is no fault: the key is simply absent.
+    void CheckKeyFileKind(const std::string& key) const;
+
     // Opens the key for reading. False when its file is missing or cannot be opened; throws a
     // message naming the file when it cannot be read through or is damaged.
     bool OpenKeyReadOnly(const std::string& key);

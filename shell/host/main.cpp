@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/FrameKeeping.h"
 #include "saver/ChosenModule.h"
 #include "shell/HostOptions.h"
 #include "shell/ProgramInfo.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         std::fputs(VersionLine(HostProgramName(name)).c_str(), stdout);
         return 0;
     }
+    platform::ReportUnknownFrameKeeping(HostProgramName(name));
     platform::InstallTerminationSignals();
     return RunHost(*module, options);
 }

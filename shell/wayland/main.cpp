@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/FrameKeeping.h"
 #include "saver/ChosenModule.h"
 #include "shell/ProgramInfo.h"
 #include "shell/wayland/WaylandOptions.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     if (options.stop) {
         return StopWaylandSaver(name);
     }
+    platform::ReportUnknownFrameKeeping(WaylandProgramName(name));
     platform::InstallTerminationSignals();
     return RunWayland(MakeChosenModule, options);
 }

@@ -29,7 +29,9 @@ SettingsValues LoadSettings(platform::SettingsStore& store, SaverModule& module,
     SettingsValues values;
     {
         OpenKeyGuard guard(store);
-        // A key that this user may read but not change counts as absent.
+        // A FIFO or a device in the file's place is reported as a damaged file is; a key that
+        // this user may read but not change counts as absent.
+        store.CheckKeyFileKind(key);
         if (store.KeyExists(key)) {
             // Should the key vanish in between, the first read reports it.
             store.OpenKeyReadOnly(key);

@@ -22,7 +22,8 @@ std::string SettingsKey(const SaverModule& module);
 // ("desktop resolution" included). Without a key: item 0, sound checked, the module's default
 // customisation. A stored index the list does not have gives -1. Empty lines are replaced by the
 // module's defaults, and ApplyCustomization sees the result. Throws the store's read errors
-// ("Failed to get data for '%s'", "Invalid data type for '%s'") and damaged-file errors.
+// ("Failed to get data for '%s'", "Invalid data type for '%s'") and damaged-file errors, among
+// them a key file that is not a regular file (a FIFO, a link to a device).
 SettingsValues LoadSettings(platform::SettingsStore& store, SaverModule& module,
                             int resolutionItemCount);
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fltk/Application.h"
+#include "gfx/FrameKeeping.h"
 #include "saver/ChosenModule.h"
 #include "settings/SettingsFolder.h"
 #include "shell/AppIcon.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
     if (lock.outcome() == platform::InstanceLock::Outcome::Failed) {
         std::fprintf(stderr, "Quindle: running without the single-instance lock: %s\n",
                      lock.why().c_str());
+    }
+    if (ModeFor(first) == RunMode::Saver) {
+        platform::ReportUnknownFrameKeeping(SaverProgramName(name));
     }
     // Before the X connection opens; it outlives the run only to give back the display mode.
     // Every saver run has one, whether or not a record file can be kept for it.

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>  // jpeglib.h needs FILE declared first
+
+#include <jerror.h>
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -8,6 +13,8 @@
 
 #include "AssetTestSupport.h"
 #include "assets/DatFile.h"
+#include "jpeg/JpegDecoder.h"
+#include "system/ErrorWithCause.h"
 #include "tests/support/TempFolder.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"
@@ -115,26 +122,65 @@ TEST(Datpack, PacksAndListsAContainer) {
 
     const CommandResult pack =
         RunCommand(kDatpack + " " + dat + " Blocks.bmp=" + folder.File("blocks.jpg") +
-                   " hum.snd tri.off=" + folder.File("tri.off") + " notes.txt again.bmp=" +
-                   folder.File("blocks.jpg") + " BLOCKS.BMP=" + folder.File("blocks.jpg"));
+                   " hum.snd tri.off=" + folder.File("tri.off") +
+                   " notes.txt again.bmp=" + folder.File("blocks.jpg"));
     ASSERT_EQ(pack.exitCode, 0) << pack.output;
 
     const DatFile file(dat);
-    EXPECT_EQ(file.names(), (StringList{"Blocks.bmp", "hum.snd", "tri.off", "notes.txt",
-                                        "again.bmp", "BLOCKS.BMP"}));
+    EXPECT_EQ(file.names(),
+              (StringList{"Blocks.bmp", "hum.snd", "tri.off", "notes.txt", "again.bmp"}));
     ASSERT_NE(file.GetBitmap("again.bmp"), nullptr);
     EXPECT_EQ(file.GetBitmap("again.bmp")->width, 24);
 
     const CommandResult list = RunCommand(kDatpack + " --list " + dat);
     ASSERT_EQ(list.exitCode, 0) << list.output;
     EXPECT_EQ(list.output, dat +
-                               ": 6 entries\n"
+                               ": 5 entries\n"
                                "  0  Blocks.bmp               image  24 x 16\n"
                                "  1  hum.snd                  sound\n"
                                "  2  tri.off                  mesh\n"
                                "  3  notes.txt                none\n"
-                               "  4  again.bmp                image  24 x 16\n"
-                               "  5  BLOCKS.BMP               image  hidden by entry 0\n");
+                               "  4  again.bmp                image  24 x 16\n");
+}
+
+// A stream that ends halfway through its scan data: libjpeg greys the rest and warns. The saver
+// shows what there is; the packer, which decodes with damage refused, says what is wrong.
+TEST(JpegDamage, ACutPictureIsShownByTheSaverAndRefusedByThePacker) {
+    const std::vector<uint8_t> whole = EncodeJpeg(BlockPicture(64, 48));
+    const uint8_t startOfScan[] = {0xFF, 0xDA};
+    const size_t scan = size_t(
+        std::search(whole.begin(), whole.end(), std::begin(startOfScan), std::end(startOfScan)) -
+        whole.begin());
+    ASSERT_LT(scan + 4, whole.size());
+    const size_t data = scan + 2 + size_t(whole[scan + 2]) * 256 + whole[scan + 3];
+    const std::vector<uint8_t> cut(whole.begin(),
+                                   whole.begin() + long(data + (whole.size() - data) / 2));
+
+    const Bitmap shown = DecodeJpeg(cut.data(), cut.size());
+    EXPECT_EQ(shown.width, 64);
+    EXPECT_EQ(shown.height, 48);
+    try {
+        DecodeJpeg(cut.data(), cut.size(), JpegDamage::Refused);
+        ADD_FAILURE() << "the cut picture was taken";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(platform::MessageWithCause(e), "JPEG warning #" + std::to_string(JWRN_JPEG_EOF) +
+                                                     " (Premature end of JPEG file)");
+    }
+    EXPECT_EQ(DecodeJpeg(whole.data(), whole.size(), JpegDamage::Refused).width, 64);
+}
+
+// The packer refuses a second entry of a name; a container made otherwise still lists it.
+TEST(Datpack, ListsAnEntryThatAnEarlierOneOfTheSameNameHides) {
+    TempFolder folder;
+    const std::vector<uint8_t> jpeg = EncodeJpeg(BlockPicture(24, 16));
+    const std::string dat = folder.File("twice.dat");
+    WriteDatFile(dat, {ImageEntry("Blocks.bmp", jpeg), ImageEntry("BLOCKS.BMP", jpeg)});
+    const CommandResult list = RunCommand(kDatpack + " --list " + dat);
+    ASSERT_EQ(list.exitCode, 0) << list.output;
+    EXPECT_EQ(list.output, dat +
+                               ": 2 entries\n"
+                               "  0  Blocks.bmp               image  24 x 16\n"
+                               "  1  BLOCKS.BMP               image  hidden by entry 0\n");
 }
 
 // A container packed before the packer streamed, kept with its inputs: the format must not

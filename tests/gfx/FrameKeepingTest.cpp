@@ -72,15 +72,25 @@ TEST(BackBufferKeepingSwitch, ReadsTheThreeWordsAndRejectsOthers) {
     }
 }
 
-TEST(BackBufferKeepingSwitch, AnUnknownValueIsReportedAndLeavesTheChoiceToTheView) {
+// Reading the value says nothing, however often a program makes a view; the program says once
+// what is wrong with it, with its name.
+TEST(BackBufferKeepingSwitch, AnUnknownValueIsReportedOnceAndLeavesTheChoiceToTheView) {
     const char* before = std::getenv(platform::kFrameKeepingVariable);
     const std::string saved = before != nullptr ? before : "";
     setenv(platform::kFrameKeepingVariable, "fbo", 1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(platform::BackBufferKeepingFromEnvironment(), BackBufferKeeping::Automatic);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "QUINDLE_TRAILS=fbo is not one of auto, canvas or readback; using auto\n");
+    EXPECT_EQ(platform::BackBufferKeepingFromEnvironment(), BackBufferKeeping::Automatic);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    platform::ReportUnknownFrameKeeping("ondrelle-xss");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "ondrelle-xss: QUINDLE_TRAILS=fbo is not one of auto, canvas or readback; using auto\n");
     setenv(platform::kFrameKeepingVariable, "readback", 1);
+    testing::internal::CaptureStderr();
+    platform::ReportUnknownFrameKeeping("ondrelle-xss");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(platform::BackBufferKeepingFromEnvironment(), BackBufferKeeping::SaveAndRestore);
     if (before != nullptr) {
         setenv(platform::kFrameKeepingVariable, saved.c_str(), 1);

@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "settings/SettingsFolder.h"
 #include "system/ErrorWithCause.h"
@@ -434,6 +436,39 @@ TEST_F(SettingsStoreTest, AFifoInPlaceOfTheKeyFileCountsAsAnUnreadableKey) {
     EXPECT_FALSE(store_.OpenKey(kKey, true));
     EXPECT_EQ(ErrorAndCauseOf([&] { store_.WriteInteger("resolution", 1); }),
               "Failed to set data for 'resolution' / " + KeyFile() + " is not a regular file");
+}
+
+// What stands in the key file's place, as loading sees it before it looks at the key: "" when
+// that is no fault, else what the check says after the file's path.
+TEST_F(SettingsStoreTest, AnythingButARegularFileInTheKeysPlaceIsNamed) {
+    const std::string file = KeyFile();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, ""},
+        {"a key", [&] { WriteKey("sound = dword:1\n"); }, ""},
+        {"a link to a key",
+         [&] {
+             WriteWholeFile(folder_.path() + "/kept.conf", "quindle-settings 1\n");
+             symlink((folder_.path() + "/kept.conf").c_str(), file.c_str());
+         },
+         ""},
+        {"a link to nothing yet", [&] { symlink("absent.conf", file.c_str()); }, ""},
+        {"a FIFO", [&] { mkfifo(file.c_str(), 0644); }, " is a FIFO, not a regular file"},
+        {"a folder", [&] { mkdir(file.c_str(), 0755); }, " is a folder, not a regular file"},
+        {"a link to /dev/zero", [&] { symlink("/dev/zero", file.c_str()); },
+         " is a link to /dev/zero, a device, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(ErrorOf([&] { store_.CheckKeyFileKind(kKey); }),
+                  c.fault.empty() ? "" : "Settings file '" + file + "'" + c.fault);
+        std::filesystem::remove_all(file);
+    }
 }
 
 TEST(SettingsFolder, ARelativeFolderCountsFromTheFolderTheProgramStartedIn) {

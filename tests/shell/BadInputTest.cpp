@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xutil.h>
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +63,8 @@ enum class Damage {
     SaverOnAnotherDisplay,   // a saver of the same user runs on another X display
     FolderForModeRecord,     // a display mode asked for, and a folder where its record goes
     ServerWithoutGlx,        // the run's X server has no GLX extension
+    DeviceLinkForSettings,   // the settings file is a link to /dev/zero, which never ends
+    UnknownTrailsValue,      // QUINDLE_TRAILS holds a word the view does not know
 };
 
 enum class Ending {
@@ -115,10 +116,11 @@ const BadInput kCases[] = {
     {"FIFO for logo.dat", {"/s"}, Damage::FifoForLogo, true,
      "Cannot open file logo.dat. (logo.dat: it is a FIFO, not a regular file)",
      Ending::GoesOnUntilAKey},
+    // A settings file that cannot be read through ends every run, as a damaged one does.
     {"FIFO for the settings file", {"/s"}, Damage::FifoForSettings, true,
-     "", Ending::GoesOnUntilAKey},
+     "Ondrelle.conf' is a FIFO, not a regular file", Ending::ByItself},
     {"FIFO for the settings file, settings window", {"/c"}, Damage::FifoForSettings, true,
-     "", Ending::SignalEndsTheBox},
+     "Ondrelle.conf' is a FIFO, not a regular file", Ending::SignalEndsTheBox},
     // Both read the stored value, so the file was found and its first line understood.
     {"settings file with a byte-order mark", {"/s"}, Damage::SettingsWithByteOrderMark, true,
      "Invalid data type for 'resolution'", Ending::ByItself},
@@ -134,6 +136,12 @@ const BadInput kCases[] = {
      "cannot keep the display mode record", Ending::GoesOnUntilAKey},
     {"X server without GLX", {"/s"}, Damage::ServerWithoutGlx, true,
      "SetPixelFormat failed (the X server has no GLX extension)", Ending::ReportUntilAKey},
+    {"settings file a link to /dev/zero", {"/s"}, Damage::DeviceLinkForSettings, true,
+     "Ondrelle.conf' is a link to /dev/zero, a device, not a regular file", Ending::ByItself},
+    // Said by the program, not by a message box; once, though the view reads it twice.
+    {"unknown QUINDLE_TRAILS value", {"/s"}, Damage::UnknownTrailsValue, true,
+     "ondrelle: QUINDLE_TRAILS=fbo is not one of auto, canvas or readback; using auto",
+     Ending::GoesOnUntilAKey},
 };
 // clang-format on
 
@@ -187,6 +195,10 @@ void PrepareFolder(const std::string& folder, Damage damage) {
             ASSERT_EQ(mkfifo(SettingsFile(folder).c_str(), 0644), 0);
             break;
         }
+        case Damage::DeviceLinkForSettings:
+            CopyFile(kLogo, data + "/logo.dat");
+            ASSERT_EQ(symlink("/dev/zero", SettingsFile(folder).c_str()), 0);
+            break;
         case Damage::SettingsWithByteOrderMark:
         case Damage::RelativeSettingsFolder: {
             CopyFile(kLogo, data + "/logo.dat");
@@ -208,6 +220,7 @@ void PrepareFolder(const std::string& folder, Damage damage) {
         }
         case Damage::PlantedLockFolder:
         case Damage::SaverOnAnotherDisplay:
+        case Damage::UnknownTrailsValue:
         case Damage::ServerWithoutGlx:
         case Damage::Intact:
             CopyFile(kLogo, data + "/logo.dat");
@@ -274,26 +287,18 @@ std::vector<std::string> CoreFiles(const std::string& folder) {
     return cores;
 }
 
-// Processes, of any user, running a program from `folder`.
+// Processes of this test's own tree, of any user, running a program from `folder`: what the
+// run left behind comes to the test (AdoptOrphans) when the run ends.
 std::vector<pid_t> ProcessesRunningFrom(const std::string& folder) {
     std::vector<pid_t> found;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) {
-        return found;
-    }
-    while (dirent* entry = readdir(proc)) {
-        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-        if (pid <= 0) {
-            continue;
-        }
-        char target[4096] = {};
-        const std::string link = "/proc/" + std::string(entry->d_name) + "/exe";
-        const ssize_t size = readlink(link.c_str(), target, sizeof target - 1);
-        if (size > 0 && std::string(target, size).rfind(folder + "/", 0) == 0) {
+    for (pid_t pid : testing_support::DescendantsOf(getpid())) {
+        std::error_code gone;  // or a zombie, which runs nothing any more
+        const std::string program =
+            std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", gone);
+        if (!gone && program.rfind(folder + "/", 0) == 0) {
             found.push_back(pid);
         }
     }
-    closedir(proc);
     return found;
 }
 
@@ -348,6 +353,7 @@ class BadInputRuns : public ::testing::TestWithParam<BadInput> {
 
 TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
     const BadInput& c = GetParam();
+    testing_support::AdoptOrphans adopt;
     TempFolder folder;
     PrepareFolder(folder.path(), c.damage);
     const bool asNobody = RunsAsNobody(c.damage);
@@ -370,6 +376,9 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
     }
     if (c.damage == Damage::RelativeSettingsFolder) {
         env["QUINDLE_SETTINGS_DIR"] = "settings";  // the run starts in `folder`
+    }
+    if (c.damage == Damage::UnknownTrailsValue) {
+        env["QUINDLE_TRAILS"] = "fbo";
     }
     std::unique_ptr<PlantedLockFolder> planted;
     if (c.damage == Damage::PlantedLockFolder) {
@@ -470,7 +479,9 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
     } else {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         // One line: the error box is shown once, however long the run went on after it.
-        EXPECT_EQ(CountOf(error, "Quindle: "), 1u) << error;
+        const std::string program = "ondrelle: ";
+        const bool saidByTheProgram = std::string(c.message).rfind(program, 0) == 0;
+        EXPECT_EQ(CountOf(error, saidByTheProgram ? program : "Quindle: "), 1u) << error;
         EXPECT_EQ(CountOf(error, "\n"), 1u) << error;
     }
     if (otherSaver) {
@@ -497,13 +508,15 @@ const std::string kTools = QUINDLE_TOOLS_BIN_DIR;
 
 enum class ToolSetup {
     Nothing,
-    FifoForLogo,       // <folder>/data/logo.dat is a FIFO
-    Fifo,              // <folder>/fifo
-    Link,              // <folder>/link.dat points at <folder>/target.dat
-    HugeInput,         // <folder>/huge.jpg: 2 GiB, more than an entry's 32-bit length can hold
-    FullDisk,          // <folder>/full: a file system of 64 KiB, filled to the last byte (root only)
-    ServerWithoutGlx,  // the tool runs on an X server without the GLX extension
-    FrameFolder,       // <folder>/x-000002.png is a folder
+    FifoForLogo,  // <folder>/data/logo.dat is a FIFO
+    Fifo,         // <folder>/fifo
+    Link,         // <folder>/link.dat points at <folder>/target.dat
+    HugeInput,    // <folder>/huge.jpg: 2 GiB, more than an entry's 32-bit length can hold
+    FullDisk,     // <folder>/full: a file system of 64 KiB, filled to the last byte (root only)
+    ServerWithoutGlx,    // the tool runs on an X server without the GLX extension
+    FrameFolder,         // <folder>/x-000002.png is a folder
+    CutJpeg,             // <folder>/cut.jpg: a JPEG file that ends halfway through its scan data
+    UnknownTrailsValue,  // QUINDLE_TRAILS holds a word the view does not know
 };
 
 struct BadToolInput {
@@ -584,6 +597,21 @@ const BadToolInput kToolCases[] = {
      "assetgen: Will not replace <f>/fifo: it is a FIFO, not a regular file\n"},
     {"generate onto a full disk", {"assetgen", "logo-dat", "<f>/full/logo.dat"},
      ToolSetup::FullDisk, 1, "assetgen: Cannot write <f>/full/logo.dat: No space left on device\n"},
+    // libjpeg decodes what is there and greys the rest, with no more than a warning.
+    {"pack a JPEG file cut off inside its picture", {"datpack", "<f>/out.dat", "a.bmp=<f>/cut.jpg"},
+     ToolSetup::CutJpeg, 1,
+     "datpack: <f>/cut.jpg is not a usable JPEG file (JPEG warning #120 (Premature end of JPEG "
+     "file))\n"},
+    // Look-up by name ignores case and stops at the first: the second could never be found.
+    {"pack two entries of one name", {"datpack", "<f>/out.dat", "a.snd", "notes.txt", "A.SND"},
+     ToolSetup::Nothing, 1,
+     "datpack: Entry A.SND has the name of entry 0, a.snd (case does not count); look-up by name "
+     "would never find it\n"},
+    // The frame is drawn all the same, the way the view picks.
+    {"render with an unknown QUINDLE_TRAILS value",
+     {"quindle-render", "--effect", "--frame", "1", "--size", "64x48", "--out", "<f>/trails.png"},
+     ToolSetup::UnknownTrailsValue, 0,
+     "quindle-render: QUINDLE_TRAILS=fbo is not one of auto, canvas or readback; using auto\n"},
 };
 // clang-format on
 
@@ -677,12 +705,27 @@ TEST_P(BadToolRuns, RefuseWhatTheyCannotDoAndSayWhy) {
         case ToolSetup::FrameFolder:
             ASSERT_EQ(mkdir((f + "/x-000002.png").c_str(), 0755), 0);
             break;
+        case ToolSetup::CutJpeg: {
+            const std::string jpeg =
+                ReadWholeFile(std::string(QUINDLE_SOURCE_DIR) + "/tests/assets/packed/tiny.jpg");
+            // The scan data follows the start-of-scan marker's header and ends with the picture.
+            const size_t scan = jpeg.find("\xFF\xDA");
+            ASSERT_NE(scan, std::string::npos);
+            const size_t data =
+                scan + 2 + size_t(uint8_t(jpeg[scan + 2])) * 256 + size_t(uint8_t(jpeg[scan + 3]));
+            WriteWholeFile(f + "/cut.jpg", jpeg.substr(0, data + (jpeg.size() - data) / 2));
+            break;
+        }
         case ToolSetup::ServerWithoutGlx:
+        case ToolSetup::UnknownTrailsValue:
         case ToolSetup::Nothing:
             break;
     }
     std::unique_ptr<PrivateXServer> server;
     std::map<std::string, std::string> env;
+    if (c.setup == ToolSetup::UnknownTrailsValue) {
+        env["QUINDLE_TRAILS"] = "fbo";
+    }
     if (c.setup == ToolSetup::ServerWithoutGlx) {
         PrivateXServer::Options options;
         options.glx = false;

@@ -2,7 +2,8 @@
 
 // Helpers for tests that work on real files: reading and writing a whole file, an environment
 // variable set for one test, a way to run code as a user without special rights (root ignores
-// file modes), and the message of what a call throws. TempFolder.h makes the folders.
+// file modes), the message of what a call throws, and the lines of a text. TempFolder.h makes the
+// folders.
 
 #include <fcntl.h>
 #include <ftw.h>
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -133,6 +135,16 @@ inline std::string RunAsOrdinaryUser(const std::string& folder,
         return "child failed";
     }
     return result;
+}
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 }  // namespace testing_support

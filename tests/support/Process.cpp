@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -108,6 +110,38 @@ std::string ReadCommand(const std::string& command) {
     }
     pclose(pipe);
     return output;
+}
+
+std::vector<pid_t> ChildProcessesOf(pid_t pid) {
+    std::vector<pid_t> children;
+    std::error_code failure;  // a process that has ended has no tasks to list
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", failure)) {
+        std::ifstream in(task.path() / "children");
+        for (pid_t child = 0; in >> child;) {
+            children.push_back(child);
+        }
+    }
+    return children;
+}
+
+std::vector<pid_t> DescendantsOf(pid_t pid) {
+    std::vector<pid_t> found = ChildProcessesOf(pid);
+    for (size_t next = 0; next < found.size(); ++next) {
+        const std::vector<pid_t> below = ChildProcessesOf(found[next]);
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+AdoptOrphans::AdoptOrphans() {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+AdoptOrphans::~AdoptOrphans() {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 double ProcessorSeconds(pid_t pid) {

@@ -32,6 +32,25 @@ class Process {
     std::string errorFile_;
 };
 
+// The processes that `pid` started and that have not ended or been reaped elsewhere, read from
+// its own entries in /proc (the children of each of its threads). A test looks only at its own
+// tree: another saver, host or compositor on the machine is none of its business.
+std::vector<pid_t> ChildProcessesOf(pid_t pid);
+// Its children, theirs, and so on down.
+std::vector<pid_t> DescendantsOf(pid_t pid);
+
+// Orphans of this process's descendants come to this process while it lives (a host's drawing
+// process ends and leaves its module, a saver's guardian outlives its run), so a test can reap
+// them, read how they ended, and find what its runs left behind; whatever is left is reaped at
+// the end.
+class AdoptOrphans {
+  public:
+    AdoptOrphans();
+    ~AdoptOrphans();
+    AdoptOrphans(const AdoptOrphans&) = delete;
+    AdoptOrphans& operator=(const AdoptOrphans&) = delete;
+};
+
 // User and system processor time a live process has used so far, in seconds, all its threads
 // together; 0 when it cannot be read.
 double ProcessorSeconds(pid_t pid);

@@ -1,13 +1,13 @@
 #include "tests/support/ScreenSaverHost.h"
 
-#include <dirent.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+
+#include "tests/support/Process.h"
 
 namespace testing_support {
 
@@ -21,23 +21,14 @@ std::vector<std::string> Unprivileged(std::vector<std::string> argv) {
 
 std::vector<pid_t> ProcessesOf(const std::string& program) {
     std::vector<pid_t> found;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) {
-        return found;
-    }
-    while (dirent* entry = readdir(proc)) {
-        const pid_t pid = pid_t(std::atoi(entry->d_name));
-        if (pid <= 0) {
-            continue;
-        }
-        std::ifstream in("/proc/" + std::string(entry->d_name) + "/cmdline");
+    for (pid_t pid : DescendantsOf(getpid())) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
         std::string first;
         std::getline(in, first, '\0');
         if (first == program) {
             found.push_back(pid);
         }
     }
-    closedir(proc);
     return found;
 }
 
@@ -62,16 +53,6 @@ std::string MakeHostHome(const std::string& parent, const std::string& module) {
         return "";
     }
     return home;
-}
-
-AdoptOrphans::AdoptOrphans() {
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
-}
-
-AdoptOrphans::~AdoptOrphans() {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace testing_support

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Process.h"  // AdoptOrphans, which the hosts' tests use
+
 namespace testing_support {
 
 inline const std::string kHostDaemon = "/usr/bin/xscreensaver";
@@ -18,22 +20,13 @@ constexpr int kNobody = 65534;
 // `argv` as the host's user runs it: through setpriv as nobody when this process is root.
 std::vector<std::string> Unprivileged(std::vector<std::string> argv);
 
-// Live processes whose first argument is `program`; zombies have no arguments and do not count.
+// Live processes of this test's own tree (its descendants, and with AdoptOrphans the orphans
+// of its hosts) whose first argument is `program`; zombies have no arguments and do not count.
+// Another host or saver on the machine, a developer's own, never does.
 std::vector<pid_t> ProcessesOf(const std::string& program);
 
 // Makes `parent`/home for the host's user, with host settings that run only `module` (with
 // --root) and blank nothing themselves; the folder's path, or "" when it cannot be made.
 std::string MakeHostHome(const std::string& parent, const std::string& module);
-
-// Orphans of the host's processes come to this process while it lives, so the test can reap
-// them and read how a module ended once the host's drawing process has gone; whatever is left
-// is reaped at the end.
-class AdoptOrphans {
-  public:
-    AdoptOrphans();
-    ~AdoptOrphans();
-    AdoptOrphans(const AdoptOrphans&) = delete;
-    AdoptOrphans& operator=(const AdoptOrphans&) = delete;
-};
 
 }  // namespace testing_support

@@ -13,6 +13,7 @@
 
 #include "assets/DatFile.h"
 #include "assets/PayloadKind.h"
+#include "base/StringList.h"
 #include "jpeg/JpegDecoder.h"
 #include "system/ErrorWithCause.h"
 #include "system/RegularFile.h"
@@ -73,11 +74,23 @@ EntrySource SourceFromArgument(const std::string& argument) {
     return {name, kind, file};
 }
 
+// Look-up by name, which ignores case, finds the first of equal names: a second one could
+// never be reached.
+void RefuseSecondName(const StringList& names, const std::string& name) {
+    const int first = IndexOfNoCase(names, name);
+    if (first >= 0) {
+        throw std::runtime_error("Entry " + name + " has the name of entry " +
+                                 std::to_string(first) + ", " + names[size_t(first)] +
+                                 " (case does not count); look-up by name would never find it");
+    }
+}
+
 void WriteImage(const std::string& file, DatFileWriter& out) {
     const std::vector<uint8_t> jpeg = ReadFileBytes(file);
-    // Decoding it now catches a wrong file here rather than in the saver.
+    // Decoding it now catches a wrong file here rather than in the saver, and damage that the
+    // saver would show as a grey stripe (a stream cut off inside its scan data) too.
     try {
-        DecodeJpeg(jpeg.data(), jpeg.size());
+        DecodeJpeg(jpeg.data(), jpeg.size(), JpegDamage::Refused);
     } catch (const std::exception& e) {
         throw std::runtime_error(file + " is not a usable JPEG file (" +
                                  platform::MessageWithCause(e) + ")");
@@ -115,9 +128,10 @@ int main(int argc, char** argv) {
                                      std::to_string(DatFile::kMaxEntries) + " entries");
         }
         std::vector<EntrySource> sources;
-        std::vector<std::string> names;
+        StringList names;
         for (size_t i = 1; i < args.size(); ++i) {
             sources.push_back(SourceFromArgument(args[i]));
+            RefuseSecondName(names, sources.back().name);
             names.push_back(sources.back().name);
         }
         DatFileWriter out(args[0], names);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/FrameKeeping.h"
 #include "system/ErrorWithCause.h"
 #include "system/RegularFile.h"
 #include "tools/png/PngFile.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         std::cerr << "quindle-render: " << error.what() << "\n" << kRenderUsage;
         return 2;
     }
+    platform::ReportUnknownFrameKeeping("quindle-render");
     try {
         // The pictures' paths are taken before the data folder becomes the current folder.
         options.outPath = std::filesystem::absolute(options.outPath).string();

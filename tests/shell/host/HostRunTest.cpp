@@ -437,15 +437,37 @@ TEST_F(HostRun, RefusesADriverWithoutMultitexture) {
     EXPECT_EQ(x.PixelAt(host, 160, 120), kHostBackground);
 }
 
-TEST_F(HostRun, WithoutItsDataTheEffectRunsAfterOneMessage) {
-    TempFolder folder;
-    const std::string copy = folder.path() + "/ondrelle-xss";
-    ASSERT_EQ(std::system(("cp '" + kHostProgram + "' '" + copy + "'").c_str()), 0);
-    Window host = HostWindow();
-    auto run = StartHost({"-window-id", Hex(host)}, {}, copy);
-    EXPECT_TRUE(WaitFor([&] { return DrawnOver(x, host); })) << run->StandardError();
-    EndsCleanly(*run);
-    std::vector<std::string> lines = Lines(run->StandardError());
-    ASSERT_EQ(lines.size(), 1u) << run->StandardError();
-    EXPECT_EQ(lines[0].rfind("ondrelle-xss: the intro cannot start: ", 0), 0u) << lines[0];
+// What is wrong but does not keep the module from drawing: one line, and the effect runs.
+TEST_F(HostRun, WhatDoesNotStopTheDrawingGetsOneMessage) {
+    struct Case {
+        const char* what;
+        bool withoutData;  // a copy of the program in a folder of its own, far from its data
+        std::map<std::string, std::string> environment;
+        std::string lineStart;
+    };
+    const Case cases[] = {
+        {"without its data", true, {}, "ondrelle-xss: the intro cannot start: "},
+        // Each view reads the value; the program says once that it does not know it.
+        {"an unknown QUINDLE_TRAILS value",
+         false,
+         {{"QUINDLE_TRAILS", "fbo"}},
+         "ondrelle-xss: QUINDLE_TRAILS=fbo is not one of auto, canvas or readback; using auto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::string program = kHostProgram;
+        if (c.withoutData) {
+            program = folder.path() + "/ondrelle-xss";
+            ASSERT_EQ(std::system(("cp '" + kHostProgram + "' '" + program + "'").c_str()), 0);
+        }
+        Window host = HostWindow();
+        auto run = StartHost({"-window-id", Hex(host)}, c.environment, program);
+        EXPECT_TRUE(WaitFor([&] { return DrawnOver(x, host); })) << run->StandardError();
+        EndsCleanly(*run);
+        std::vector<std::string> lines = Lines(run->StandardError());
+        ASSERT_EQ(lines.size(), 1u) << run->StandardError();
+        EXPECT_EQ(lines[0].rfind(c.lineStart, 0), 0u) << lines[0];
+        XDestroyWindow(x.display(), host);
+    }
 }

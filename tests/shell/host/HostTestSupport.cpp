@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace host_test {
@@ -73,15 +72,6 @@ std::string InstallInto(const std::string& prefix) {
                                 "' 2>&1; echo status=$?";
     const std::string output = testing_support::ReadCommand(command);
     return output.find("status=0\n") != std::string::npos ? "" : output;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 }  // namespace host_test

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XClient.h"
@@ -49,7 +50,6 @@ std::string InstallInto(const std::string& prefix);
 // read.
 long PeakMemoryKilobytes(pid_t pid);
 
-// The lines of a text, without their line ends.
-std::vector<std::string> Lines(const std::string& text);
+using testing_support::Lines;
 
 }  // namespace host_test

@@ -461,4 +461,15 @@ TEST_F(SwaySaver, ASaverStartedUnderALockerRestsUntilTheLockerEnds) {
     EXPECT_EQ(saver->WaitForExit(5s), 0);
 }
 
+// A view is made for each output; the word the saver does not know is still said once.
+TEST_F(SwaySaver, AnUnknownTrailsValueIsSaidOnceAndEveryOutputDraws) {
+    Process saver({kProgram}, {{"QUINDLE_TRAILS", "fbo"}});
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver.StandardError();
+    EXPECT_EQ(TypeKey(), 0);
+    EXPECT_EQ(saver.WaitForExit(5s), 0);
+    EXPECT_EQ(
+        saver.StandardError(),
+        "ondrelle-wl: QUINDLE_TRAILS=fbo is not one of auto, canvas or readback; using auto\n");
+}
+
 }  // namespace

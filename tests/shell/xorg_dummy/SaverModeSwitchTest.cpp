@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -94,21 +93,6 @@ ProcessState StateOf(pid_t pid) {
 bool Alive(pid_t pid) {
     const char state = StateOf(pid).state;
     return state != 0 && state != 'Z' && state != 'X';
-}
-
-// The processes whose parent is `parent`.
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-    std::vector<pid_t> children;
-    if (DIR* proc = opendir("/proc")) {
-        while (dirent* entry = readdir(proc)) {
-            const pid_t pid = pid_t(std::atoi(entry->d_name));
-            if (pid > 0 && StateOf(pid).parent == parent) {
-                children.push_back(pid);
-            }
-        }
-        closedir(proc);
-    }
-    return children;
 }
 
 template <typename Condition>
@@ -220,7 +204,7 @@ TEST_F(SaverModeSwitch, TheDesktopModeComesBackAfterAnyDeath) {
             auto run = StartSaver();
             ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
                 << run->StandardError();
-            const std::vector<pid_t> guardians = ChildrenOf(run->pid());
+            const std::vector<pid_t> guardians = testing_support::ChildProcessesOf(run->pid());
             ASSERT_EQ(guardians.size(), 1u) << "the run has no guardian";
             const auto killed = std::chrono::steady_clock::now();
             run->Signal(signal);
@@ -252,7 +236,7 @@ TEST_F(SaverModeSwitch, WhenTheGuardianDiesTooTheNextRunStillKnowsTheDesktopMode
         auto run = StartSaver();
         ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
             << run->StandardError();
-        const std::vector<pid_t> guardians = ChildrenOf(run->pid());
+        const std::vector<pid_t> guardians = testing_support::ChildProcessesOf(run->pid());
         ASSERT_EQ(guardians.size(), 1u);
         kill(guardians[0], SIGKILL);
         ASSERT_TRUE(WaitUntil([&] { return !Alive(guardians[0]); }, 2s));
@@ -443,7 +427,7 @@ TEST_F(SaverModeSwitch, WithoutARecordFileTheGuardianStillRestoresTheMode) {
         auto run = StartSaver(env, asNobody);
         ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
             << run->StandardError();
-        const std::vector<pid_t> guardians = ChildrenOf(run->pid());
+        const std::vector<pid_t> guardians = testing_support::ChildProcessesOf(run->pid());
         ASSERT_EQ(guardians.size(), 1u) << "the run has no guardian";
         const std::string error = run->StandardError();
         const size_t line = error.find("Quindle: cannot keep the display mode record");
