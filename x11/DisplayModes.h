@@ -29,7 +29,8 @@ public:
     // A temporary switch to one of the modes that Modes() returned. False when refused.
     virtual bool Change(const DisplayMode& mode) = 0;
 
-    // Back to the mode the desktop had before the first Change; nothing when none happened.
+    // Back to the mode the desktop had before the first Change, in a screen that holds every
+    // output that shows a picture then; nothing when no Change happened.
     virtual void RestoreDefault() = 0;
 
     // Every output that shows a picture now, the primary first: a switched primary leaves the
@@ -58,7 +59,8 @@ enum class RecordedRestore { Restored, NotNeeded, Failed };
 
 // For a run that died with the display switched: on a connection of its own to $DISPLAY, puts
 // back the record's configuration, but only while the display still shows the mode the run set
-// (a mode the user picked since then stays).
+// (a mode the user picked since then stays). The screen is sized for the outputs that show a
+// picture then, which need not be those of the run's start.
 RecordedRestore RestoreRecordedMode(const ModeRecord& record);
 
 // The same from the record file. The file goes, unless the display could not be reached or
