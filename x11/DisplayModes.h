@@ -15,12 +15,14 @@ struct OutputArea {
     int y = 0;
     int width = 0;
     int height = 0;
+    // The primary output's, the one a switch changes.
+    bool primary = false;
 };
 
 // The modes of the primary output and the one switch between them. Tests hand the shell a
 // scripted list; the real one talks to the X server through XRandR.
 class DisplayModeDriver {
-public:
+  public:
     virtual ~DisplayModeDriver() = default;
 
     // Every mode of the primary output, in the order the server reports them.
@@ -33,8 +35,9 @@ public:
     // output that shows a picture then; nothing when no Change happened.
     virtual void RestoreDefault() = 0;
 
-    // Every output that shows a picture now, the primary first: a switched primary leaves the
-    // others as they were, for the saver to cover. None when the display cannot tell.
+    // Every output that shows a picture now, the primary first when it shows one: a switched
+    // primary leaves the others as they were, for the saver to cover. None when the display
+    // cannot tell.
     virtual std::vector<OutputArea> OutputAreas() { return {}; }
 };
 

@@ -163,7 +163,10 @@ class XrandrDisplayModes : public DisplayModeDriver {
 
     std::vector<OutputArea> OutputAreas() override {
         std::vector<OutputArea> areas;
-        Resources resources = Load();
+        // Asked while outputs change: one may be gone by the time it is asked about.
+        XErrorTrap trap;
+        // The server's current view, without a probe of every connector, which can take a while.
+        Resources resources = Load(Probe::No);
         if (!resources) {
             return areas;
         }
@@ -174,8 +177,9 @@ class XrandrDisplayModes : public DisplayModeDriver {
             if (!info || info->mode == 0) {
                 continue;
             }
-            const OutputArea area{info->x, info->y, int(info->width), int(info->height)};
-            if (resources->crtcs[i] == primaryCrtc) {
+            const bool isPrimary = resources->crtcs[i] == primaryCrtc;
+            const OutputArea area{info->x, info->y, int(info->width), int(info->height), isPrimary};
+            if (isPrimary) {
                 areas.insert(areas.begin(), area);
             } else {
                 areas.push_back(area);
@@ -226,9 +230,11 @@ class XrandrDisplayModes : public DisplayModeDriver {
     }
 
   private:
+    enum class Probe { Yes, No };
+
     // Binds to the toolkit's display when it is first needed, so the driver may be made
-    // before the display is open.
-    Resources Load() {
+    // before the display is open. Probe::Yes has the server look for outputs plugged in since.
+    Resources Load(Probe probe = Probe::Yes) {
         if (display_ == nullptr) {
             display_ = XDisplay();
             if (display_ == nullptr) {
@@ -242,7 +248,8 @@ class XrandrDisplayModes : public DisplayModeDriver {
         if (!available_) {
             return nullptr;
         }
-        return Resources(XRRGetScreenResources(display_, root_));
+        return Resources(probe == Probe::Yes ? XRRGetScreenResources(display_, root_)
+                                             : XRRGetScreenResourcesCurrent(display_, root_));
     }
 
     // The primary output, or the first connected one when no primary is set.
