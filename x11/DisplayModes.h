@@ -15,12 +15,14 @@ struct OutputArea {
     int y = 0;
     int width = 0;
     int height = 0;
+    // The primary output's, the one a switch changes.
+    bool primary = false;
 };
 
 // The modes of the primary output and the one switch between them. Tests hand the shell a
 // scripted list; the real one talks to the X server through XRandR.
 class DisplayModeDriver {
-public:
+  public:
     virtual ~DisplayModeDriver() = default;
 
     // Every mode of the primary output, in the order the server reports them.
@@ -29,11 +31,13 @@ public:
     // A temporary switch to one of the modes that Modes() returned. False when refused.
     virtual bool Change(const DisplayMode& mode) = 0;
 
-    // Back to the mode the desktop had before the first Change; nothing when none happened.
+    // Back to the mode the desktop had before the first Change, in a screen that holds every
+    // output that shows a picture then; nothing when no Change happened.
     virtual void RestoreDefault() = 0;
 
-    // Every output that shows a picture now, the primary first: a switched primary leaves the
-    // others as they were, for the saver to cover. None when the display cannot tell.
+    // Every output that shows a picture now, the primary first when it shows one: a switched
+    // primary leaves the others as they were, for the saver to cover. None when the display
+    // cannot tell.
     virtual std::vector<OutputArea> OutputAreas() { return {}; }
 };
 
@@ -58,7 +62,8 @@ enum class RecordedRestore { Restored, NotNeeded, Failed };
 
 // For a run that died with the display switched: on a connection of its own to $DISPLAY, puts
 // back the record's configuration, but only while the display still shows the mode the run set
-// (a mode the user picked since then stays).
+// (a mode the user picked since then stays). The screen is sized for the outputs that show a
+// picture then, which need not be those of the run's start.
 RecordedRestore RestoreRecordedMode(const ModeRecord& record);
 
 // The same from the record file. The file goes, unless the display could not be reached or

@@ -158,15 +158,15 @@ class XrandrDisplayModes : public DisplayModeDriver {
         }
         CrtcConfig next = current;
         next.mode = modeId;
-        const bool sideways = (current.rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0;
-        const int width = sideways ? int(modeInfo->height) : int(modeInfo->width);
-        const int height = sideways ? int(modeInfo->width) : int(modeInfo->height);
-        return Apply(next, FittingScreenSize(*resources, output->crtc, next, width, height));
+        return Apply(next, FittingScreenSize(*resources, next, *modeInfo, originalSize_));
     }
 
     std::vector<OutputArea> OutputAreas() override {
         std::vector<OutputArea> areas;
-        Resources resources = Load();
+        // Asked while outputs change: one may be gone by the time it is asked about.
+        XErrorTrap trap;
+        // The server's current view, without a probe of every connector, which can take a while.
+        Resources resources = Load(Probe::No);
         if (!resources) {
             return areas;
         }
@@ -177,8 +177,9 @@ class XrandrDisplayModes : public DisplayModeDriver {
             if (!info || info->mode == 0) {
                 continue;
             }
-            const OutputArea area{info->x, info->y, int(info->width), int(info->height)};
-            if (resources->crtcs[i] == primaryCrtc) {
+            const bool isPrimary = resources->crtcs[i] == primaryCrtc;
+            const OutputArea area{info->x, info->y, int(info->width), int(info->height), isPrimary};
+            if (isPrimary) {
                 areas.insert(areas.begin(), area);
             } else {
                 areas.push_back(area);
@@ -191,7 +192,7 @@ class XrandrDisplayModes : public DisplayModeDriver {
         if (!saved_) {
             return;
         }
-        if (Apply(original_, originalSize_) && records_ != nullptr) {
+        if (Restore(original_, originalSize_) && records_ != nullptr) {
             records_->Restored();
         }
     }
@@ -223,15 +224,17 @@ class XrandrDisplayModes : public DisplayModeDriver {
         original.mode = RRMode(record.originalMode);
         original.rotation = Rotation(record.rotation);
         original.outputs.assign(record.outputs.begin(), record.outputs.end());
-        const ScreenSize size{record.screenWidth, record.screenHeight, record.screenWidthMm,
-                              record.screenHeightMm};
-        return Apply(original, size) ? RecordedRestore::Restored : RecordedRestore::Failed;
+        const ScreenSize desktop{record.screenWidth, record.screenHeight, record.screenWidthMm,
+                                 record.screenHeightMm};
+        return Restore(original, desktop) ? RecordedRestore::Restored : RecordedRestore::Failed;
     }
 
   private:
+    enum class Probe { Yes, No };
+
     // Binds to the toolkit's display when it is first needed, so the driver may be made
-    // before the display is open.
-    Resources Load() {
+    // before the display is open. Probe::Yes has the server look for outputs plugged in since.
+    Resources Load(Probe probe = Probe::Yes) {
         if (display_ == nullptr) {
             display_ = XDisplay();
             if (display_ == nullptr) {
@@ -245,7 +248,8 @@ class XrandrDisplayModes : public DisplayModeDriver {
         if (!available_) {
             return nullptr;
         }
-        return Resources(XRRGetScreenResources(display_, root_));
+        return Resources(probe == Probe::Yes ? XRRGetScreenResources(display_, root_)
+                                             : XRRGetScreenResourcesCurrent(display_, root_));
     }
 
     // The primary output, or the first connected one when no primary is set.
@@ -324,14 +328,16 @@ class XrandrDisplayModes : public DisplayModeDriver {
         return size;
     }
 
-    // The screen that holds every enabled CRTC once `changed` shows a `width` × `height` mode,
-    // with the physical size scaled so the dots per millimetre stay as they were.
-    ScreenSize FittingScreenSize(const XRRScreenResources& resources, RRCrtc changed,
-                                 const CrtcConfig& next, int width, int height) {
-        int right = next.x + width;
-        int bottom = next.y + height;
+    // The smallest screen that holds every enabled CRTC once `next` shows `mode`, within the
+    // sizes the server allows, with the physical size scaled from `reference` so that the dots
+    // per millimetre stay as they were.
+    ScreenSize FittingScreenSize(const XRRScreenResources& resources, const CrtcConfig& next,
+                                 const XRRModeInfo& mode, const ScreenSize& reference) {
+        const bool sideways = (next.rotation & (RR_Rotate_90 | RR_Rotate_270)) != 0;
+        int right = next.x + int(sideways ? mode.height : mode.width);
+        int bottom = next.y + int(sideways ? mode.width : mode.height);
         for (int i = 0; i < resources.ncrtc; ++i) {
-            if (resources.crtcs[i] == changed) {
+            if (resources.crtcs[i] == next.crtc) {
                 continue;
             }
             CrtcInfo info(XRRGetCrtcInfo(display_, const_cast<XRRScreenResources*>(&resources),
@@ -341,13 +347,32 @@ class XrandrDisplayModes : public DisplayModeDriver {
                 bottom = std::max(bottom, info->y + int(info->height));
             }
         }
-        const ScreenSize now = CurrentScreenSize();
-        ScreenSize size{right, bottom, now.widthMm, now.heightMm};
-        if (now.width > 0 && now.height > 0) {
-            size.widthMm = std::max(1, now.widthMm * right / now.width);
-            size.heightMm = std::max(1, now.heightMm * bottom / now.height);
+        int minWidth = 0;
+        int minHeight = 0;
+        int maxWidth = 0;
+        int maxHeight = 0;
+        if (XRRGetScreenSizeRange(display_, root_, &minWidth, &minHeight, &maxWidth, &maxHeight)) {
+            right = std::clamp(right, minWidth, std::max(minWidth, maxWidth));
+            bottom = std::clamp(bottom, minHeight, std::max(minHeight, maxHeight));
+        }
+        ScreenSize size{right, bottom, reference.widthMm, reference.heightMm};
+        if (reference.width > 0 && reference.height > 0) {
+            size.widthMm = std::max(1, reference.widthMm * right / reference.width);
+            size.heightMm = std::max(1, reference.heightMm * bottom / reference.height);
         }
         return size;
+    }
+
+    // Puts `config` back in a screen that fits the outputs that show a picture now: some may
+    // have been turned on, off or moved since `desktop`, the size before the switch, was read.
+    bool Restore(const CrtcConfig& config, const ScreenSize& desktop) {
+        Resources resources = Load();
+        if (!resources) {
+            return false;
+        }
+        const XRRModeInfo* mode = FindModeInfo(*resources, config.mode);
+        return Apply(config, mode != nullptr ? FittingScreenSize(*resources, config, *mode, desktop)
+                                             : desktop);
     }
 
     // Sets the CRTC and the screen size. The screen first grows to hold both the old and the

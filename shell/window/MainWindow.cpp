@@ -18,12 +18,14 @@
 #include "shell/Requirements.h"
 #include "shell/qualification/InitGraphics.h"
 #include "shell/window/CommandLine.h"
+#include "shell/window/CoverAreas.h"
 #include "shell/window/Screenshot.h"
 #include "shell/window/SettingsBinding.h"
 #include "shell/window/SettingsDialog.h"
 #include "system/OpenUrl.h"
 #include "system/StartupStamp.h"
 #include "system/SystemInfo.h"
+#include "x11/OutputWatch.h"
 #include "x11/ScreenCapture.h"
 #include "x11/WindowManagement.h"
 
@@ -73,6 +75,14 @@ MonitorSpan SpanOfAllMonitors() {
     span.width = x1 - span.x;
     span.height = y1 - span.y;
     return span;
+}
+
+// Moves and sizes the window to `area` unless it is there already.
+void PlaceAt(Fl_Window& window, const platform::OutputArea& area) {
+    if (window.x() != area.x || window.y() != area.y || window.w() != area.width ||
+        window.h() != area.height) {
+        window.resize(area.x, area.y, area.width, area.height);
+    }
 }
 }  // namespace
 
@@ -230,6 +240,8 @@ void MainWindow::SetUpSaverMode() {
     window_->NotePointer();
     Fl::check();
     visibility_ = std::make_unique<platform::WindowVisibility>(fl_xid(window_.get()));
+    // Before the switch, so that no change of the outputs from here on goes unseen.
+    outputWatch_ = std::make_unique<platform::OutputWatch>([this] { ArrangeCovers(); });
     run_.state().saverMode = 1;
 
     HardwareRequirements requirements = EffectiveRequirements(module_);
@@ -399,6 +411,8 @@ void MainWindow::FormDestroy() {
     }
     destroyed_ = true;
     Fl::remove_timeout(StopTimer, this);
+    // The restore below changes the outputs; nothing is covered any more.
+    outputWatch_.reset();
     run_.Release();
     // X has no task-bar window of the application's own to minimise; hiding is all there is.
     if (window_) {
@@ -427,21 +441,36 @@ void MainWindow::SetOnResize(std::function<void()> handler) {
 }
 
 void MainWindow::SetSize(int width, int height) {
-    // Called once the mode is switched: the saver goes onto the primary output, and every other
-    // output, still in its own mode, shows black.
-    const std::vector<platform::OutputArea> areas =
-        displayModes_ ? displayModes_->OutputAreas() : std::vector<platform::OutputArea>{};
-    if (areas.empty()) {
-        window_->resize(window_->x(), window_->y(), width, height);
+    // Called once the mode is switched: the window takes the mode's size, and from now on it
+    // follows the primary output wherever the display says that is.
+    window_->resize(window_->x(), window_->y(), width, height);
+    onPrimaryOutput_ = true;
+    ArrangeCovers();
+}
+
+void MainWindow::ArrangeCovers() {
+    if (!open_ || !displayModes_) {
         return;
     }
-    window_->resize(areas[0].x, areas[0].y, width, height);
-    covers_.clear();
-    for (size_t i = 1; i < areas.size(); ++i) {
+    const std::vector<platform::OutputArea> outputs = displayModes_->OutputAreas();
+    if (onPrimaryOutput_ && !outputs.empty() && outputs[0].primary) {
+        PlaceAt(*window_, outputs[0]);
+    }
+    const std::vector<platform::OutputArea> areas =
+        CoverAreas({window_->x(), window_->y(), window_->w(), window_->h()}, outputs);
+    // Covers already up are moved rather than made anew: the desktop never shows in between.
+    for (size_t i = 0; i < areas.size(); ++i) {
+        if (i < covers_.size()) {
+            PlaceAt(*covers_[i], areas[i]);
+            continue;
+        }
         covers_.push_back(std::make_unique<Window>(*this, areas[i]));
         covers_.back()->show();
         covers_.back()->cursor(FL_CURSOR_NONE);
+        // A cover that comes up under the pointer is no move of the mouse.
+        covers_.back()->NotePointer();
     }
+    covers_.resize(areas.size());
 }
 
 void MainWindow::ShowPicture(const Bitmap& picture) {

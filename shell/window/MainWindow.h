@@ -19,6 +19,7 @@
 #include "x11/DisplayMode.h"
 #include "x11/DisplayModes.h"
 #include "x11/ForeignWindow.h"
+#include "x11/OutputWatch.h"
 
 class SaverModule;
 class SettingsDialog;
@@ -72,6 +73,9 @@ class MainWindow : public platform::Control {
     void SetUpSaverMode();
     void SetUpPreviewMode(const std::string& handleText);
     void SetUpSettingsMode();
+    // Puts a black cover over every part of every output that the saver window does not show,
+    // and, once a mode is switched, the window onto the primary output, wherever that is now.
+    void ArrangeCovers();
     void ApplicationIdle(bool& done);
     void FormDestroy();
     ModuleRun::FrontEnd SaverFrontEnd();
@@ -84,14 +88,18 @@ class MainWindow : public platform::Control {
     SaverModule& module_;
     DesktopCapture capture_;
     std::unique_ptr<Window> window_;
-    // Black windows over the outputs besides the primary while its mode is switched.
+    // Black windows over what the saver window does not show of the outputs.
     std::vector<std::unique_ptr<Window>> covers_;
+    // Whether the saver window follows the primary output: it does once its mode is switched.
+    bool onPrimaryOutput_ = false;
     std::unique_ptr<SettingsDialog> dialog_;
     std::unique_ptr<platform::DisplayModeDriver> displayModes_;
     ModeTable modeTable_{};
     std::unique_ptr<platform::ForeignWindow> previewTarget_;
     // Whether the saver window can be seen; a covered saver draws nothing.
     std::unique_ptr<platform::WindowVisibility> visibility_;
+    // Turned on, off and moved outputs rearrange the covers.
+    std::unique_ptr<platform::OutputWatch> outputWatch_;
     std::unique_ptr<Bitmap> picture_;
     std::function<void()> onResize_;
     // A saver run shows a frame at most every kDefaultFrameDelayMicroseconds. Each frame is

@@ -1,6 +1,7 @@
 // A desktop with two monitors, each on an output of its own (the Xorg dummy server with DUMMY0 at
 // 1280x1024 and DUMMY1 at 1024x768 right of it): the host's module on each monitor, the saver
-// over all of them, and a picked mode that switches the primary output alone.
+// over all of them, a picked mode that switches the primary output alone, mirrored outputs, and
+// outputs turned on, off and moved while the saver runs.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +116,60 @@ std::string OutputModes() {
     return result;
 }
 
+// The X screen's size as xrandr gives it: "Screen 0: minimum 64 x 64, current 2304 x 1024, ...".
+std::string ScreenSize() {
+    int width = 0;
+    int height = 0;
+    const std::string listing = ReadCommand("xrandr --current");
+    const size_t current = listing.find("current ");
+    if (current == std::string::npos ||
+        std::sscanf(listing.c_str() + current, "current %d x %d", &width, &height) != 2) {
+        return "unknown";
+    }
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// The size of the smallest screen that holds every monitor, as ScreenSize gives it.
+std::string SizeHolding(const std::vector<Monitor>& monitors) {
+    int right = 0;
+    int bottom = 0;
+    for (const Monitor& m : monitors) {
+        right = std::max(right, m.x + m.width);
+        bottom = std::max(bottom, m.y + m.height);
+    }
+    return std::to_string(right) + "x" + std::to_string(bottom);
+}
+
+// The part of the screen that both show; an empty monitor when they do not overlap.
+Monitor Overlap(const Monitor& a, const Monitor& b) {
+    Monitor both;
+    both.x = std::max(a.x, b.x);
+    both.y = std::max(a.y, b.y);
+    both.width = std::max(0, std::min(a.x + a.width, b.x + b.width) - both.x);
+    both.height = std::max(0, std::min(a.y + a.height, b.y + b.height) - both.y);
+    return both;
+}
+
+// `listing` (as OutputModes gives it) with the line of output `name` as `other` has it.
+std::string WithLineOf(const std::string& listing, const std::string& other,
+                       const std::string& name) {
+    auto isOf = [&](const std::string& line) { return line.rfind(name + " ", 0) == 0; };
+    std::string wanted;
+    std::istringstream otherLines(other);
+    for (std::string line; std::getline(otherLines, line);) {
+        wanted = isOf(line) ? line : wanted;
+    }
+    std::string result;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        result += (isOf(line) ? wanted : line) + "\n";
+    }
+    if (!listing.empty() && listing.back() != '\n') {
+        result.pop_back();
+    }
+    return result;
+}
+
 // A monitor's part of the screen as it shows now, read on a connection of its own (a long-lived
 // one keeps the screen's size from before a switch); empty when it cannot be read.
 Bitmap Shot(const Monitor& m) {
@@ -188,6 +244,27 @@ bool AllBlack(const Bitmap& picture) {
            std::all_of(picture.rgb.begin(), picture.rgb.end(), [](uint8_t c) { return c == 0; });
 }
 
+// Whether every pixel of monitor `m` outside `saver` (both in the screen's coordinates) is black.
+bool BlackBeyond(const Monitor& m, const Monitor& saver) {
+    const Bitmap picture = Shot(m);
+    if (picture.rgb.empty()) {
+        return false;
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const int screenX = m.x + x;
+            const int screenY = m.y + y;
+            const bool shown = screenX >= saver.x && screenX < saver.x + saver.width &&
+                               screenY >= saver.y && screenY < saver.y + saver.height;
+            const uint8_t* rgb = picture.Pixel(x, y);
+            if (!shown && (rgb[0] | rgb[1] | rgb[2]) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 std::string Describe(const Bitmap& picture) {
     const Census c = Count(picture);
     return std::to_string(picture.width) + "x" + std::to_string(picture.height) + ": black " +
@@ -208,6 +285,17 @@ class TwoMonitors : public testing_support::SaverProgramTest {
         ASSERT_EQ(monitors[1].name, "DUMMY1");
         ASSERT_EQ(monitors[1].width, 1024);
         ASSERT_EQ(ReadCommand("xsetroot -solid '#336699' 2>&1"), "");
+    }
+
+    // Ends the saver's run with a key, or with `signal` unless it is 0, and checks its status.
+    void End(Process& run, int signal) {
+        if (signal == 0) {
+            x.PressKey("space");
+            EXPECT_EQ(run.WaitForExit(15s), 0) << run.StandardError();
+        } else {
+            run.Signal(signal);
+            EXPECT_EQ(run.WaitForExit(10s), 128 + signal) << run.StandardError();
+        }
     }
 
     // The monitor of that name; an empty one when there is none.
@@ -391,13 +479,7 @@ TEST_F(TwoMonitors, APickedModeSwitchesThePrimaryOutputOnly) {
             }
         }
 
-        if (c.signal == 0) {
-            x.PressKey("space");
-            EXPECT_EQ(run->WaitForExit(15s), 0) << run->StandardError();
-        } else {
-            run->Signal(c.signal);
-            EXPECT_EQ(run->WaitForExit(10s), 128 + c.signal) << run->StandardError();
-        }
+        End(*run, c.signal);
         const bool back = WaitFor([&] { return OutputModes() == before; }, 3s);
         EXPECT_TRUE(back) << "before:\n" << before << "after:\n" << OutputModes();
         if (!back) {
@@ -422,3 +504,150 @@ TEST_F(TwoMonitors, TheResolutionListHoldsThePrimaryOutputsModes) {
         EXPECT_EQ(std::count(list.items.begin(), list.items.end(), onlySecond), listed ? 1 : 0);
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Outputs that show the primary's part of the screen too: what the saver draws shows there, and
+// only the rest of them is black.
+
+namespace {
+
+struct SharedCase {
+    const char* what;
+    const char* layout;  // where the second output goes before the run
+};
+
+// clang-format off
+const SharedCase kShared[] = {
+    {"mirrored", "xrandr --output DUMMY1 --same-as DUMMY0 2>&1"},
+    {"overlapping the primary's right edge", "xrandr --output DUMMY1 --pos 640x0 2>&1"},
+};
+// clang-format on
+
+}  // namespace
+
+TEST_F(TwoMonitors, AnOutputThatSharesThePrimarysPlaceShowsTheSaverThere) {
+    for (const SharedCase& c : kShared) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ReadCommand(c.layout), "");
+        const std::string before = OutputModes();
+        ASSERT_GT(testing_support::PickResolution(settings.path(), 800, 600, 60), 0);
+
+        auto run = Start({"/s"});
+        ASSERT_NE(x.WaitForWindow("Quindle, ", 30s), 0u) << run->StandardError();
+        ASSERT_TRUE(WaitFor([&] {
+            monitors = Monitors();
+            return Named("DUMMY0").width == 800;
+        })) << OutputModes();
+        const Monitor primary = Named("DUMMY0");
+        const Monitor second = Named("DUMMY1");
+        const Monitor shared = Overlap(primary, second);
+        ASSERT_GT(shared.width, 0) << OutputModes();
+        // The saver draws, and the second output shows it where it shows the primary's part;
+        // the rest of that output is black.
+        EXPECT_TRUE(WaitFor([&] { return LooksLikeEffect(Shot(primary)); }))
+            << Describe(Shot(primary));
+        EXPECT_TRUE(WaitFor([&] {
+            const Bitmap part = Shot(shared);
+            return !AllBlack(part) && Count(part).desktop == 0;
+        })) << Describe(Shot(shared));
+        EXPECT_TRUE(WaitFor([&] { return BlackBeyond(second, primary); }, 10s))
+            << Describe(Shot(second));
+
+        End(*run, 0);
+        EXPECT_EQ(OutputModes(), before);
+        EXPECT_EQ(ScreenSize(), SizeHolding(Monitors()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outputs turned on, moved or turned off while the saver runs: the desktop never shows on any of
+// them, the saver stays on the primary, and once the run is over the primary has its mode and
+// place back in a screen that fits the outputs that are on then, whoever puts the mode back.
+
+namespace {
+
+struct MidRunCase {
+    const char* what;
+    bool picked;         // a picked mode; else the desktop's
+    const char* change;  // an xrandr command line, run once the saver shows
+    int signal;          // 0: a key ends the run; else the run dies of it and its guardian restores
+};
+
+const char kTurnOnThird[] =
+    "xrandr --addmode DUMMY2 1024x768 2>&1 && "
+    "xrandr --output DUMMY2 --mode 1024x768 --right-of DUMMY1 2>&1";
+const char kMoveSecond[] = "xrandr --output DUMMY1 --pos 0x1024 2>&1";
+const char kMovePrimary[] = "xrandr --output DUMMY0 --pos 1280x768 2>&1";
+const char kTurnOffSecond[] = "xrandr --output DUMMY1 --off 2>&1";
+
+// clang-format off
+const MidRunCase kMidRun[] = {
+    {"a third output turned on, a picked mode", true, kTurnOnThird, 0},
+    {"a third output turned on, a picked mode, the run killed", true, kTurnOnThird, SIGKILL},
+    {"a third output turned on, the desktop's mode", false, kTurnOnThird, 0},
+    {"the second output moved below the first, a picked mode", true, kMoveSecond, 0},
+    {"the second output moved below the first, the desktop's mode", false, kMoveSecond, 0},
+    {"the primary moved below the second output, a picked mode", true, kMovePrimary, 0},
+    {"the second output turned off, a picked mode", true, kTurnOffSecond, 0},
+    {"the second output turned off, a picked mode, the run killed", true, kTurnOffSecond, SIGKILL},
+};
+// clang-format on
+
+// Each case on a server of its own: a case changes the server's outputs for good.
+class OutputsChangedMidRun : public TwoMonitors, public testing::WithParamInterface<MidRunCase> {};
+
+}  // namespace
+
+TEST_P(OutputsChangedMidRun, AreFollowedAndTheScreenFitsThemAfterwards) {
+    const MidRunCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    const std::string before = OutputModes();
+    if (c.picked) {
+        ASSERT_GT(testing_support::PickResolution(settings.path(), 800, 600, 60), 0);
+    }
+    auto run = Start({"/s"});
+    ASSERT_NE(x.WaitForWindow("Quindle, ", 30s), 0u) << run->StandardError();
+    auto noDesktopShows = [&] {
+        monitors = Monitors();
+        return std::all_of(monitors.begin(), monitors.end(),
+                           [](const Monitor& m) { return Count(Shot(m)).desktop == 0; });
+    };
+    auto pictures = [&] {
+        std::string text = OutputModes();
+        for (const Monitor& m : Monitors()) {
+            text += m.name + ": " + Describe(Shot(m)) + "\n";
+        }
+        return text;
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        return noDesktopShows() && (!c.picked || Named("DUMMY0").width == 800);
+    })) << pictures();
+
+    ASSERT_EQ(ReadCommand(c.change), "");
+    const std::string during = OutputModes();
+    EXPECT_TRUE(WaitFor(noDesktopShows, 10s)) << pictures();
+    // The saver still shows on the primary, wherever that is now.
+    EXPECT_TRUE(WaitFor([&] { return !AllBlack(Shot(Named("DUMMY0"))); }, 10s)) << pictures();
+
+    End(*run, c.signal);
+    // The outputs as the change left them, the primary as it was before the run.
+    const std::string expected = WithLineOf(during, before, "DUMMY0");
+    EXPECT_TRUE(WaitFor([&] { return OutputModes() == expected; }, 3s)) << "expected:\n"
+                                                                        << expected << "\nafter:\n"
+                                                                        << OutputModes();
+    EXPECT_EQ(ScreenSize(), SizeHolding(Monitors())) << OutputModes();
+}
+
+// Each case's name is its description in camel case: "AThirdOutputTurnedOnAPickedMode".
+INSTANTIATE_TEST_SUITE_P(Changes, OutputsChangedMidRun, testing::ValuesIn(kMidRun),
+                         [](const testing::TestParamInfo<MidRunCase>& info) {
+                             std::string name;
+                             bool wordStart = true;
+                             for (const char* c = info.param.what; *c != '\0'; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) {
+                                     name += wordStart ? char(std::toupper(*c)) : *c;
+                                 }
+                                 wordStart = *c == ' ';
+                             }
+                             return name;
+                         });
