@@ -83,6 +83,7 @@ class MainWindow : public platform::Control {
     platform::Application& application_;
     SaverModule& module_;
     DesktopCapture capture_;
+    platform::ModeRecordSink* modeRecords_;
     std::unique_ptr<Window> window_;
     // Black windows over the outputs besides the primary while its mode is switched.
     std::vector<std::unique_ptr<Window>> covers_;
