@@ -27,6 +27,10 @@ namespace {
 constexpr unsigned kConnectSeconds = 10;
 constexpr unsigned kRestoreSeconds = 10;
 
+// How long a run waits for its guardian to be ready: it reaches the display within
+// kConnectSeconds, and may have an earlier run's mode to put back.
+constexpr int kReadySeconds = 15;
+
 // How long the end of a run waits for its guardian before it kills it.
 constexpr uint64_t kEndMicroseconds = 1000000;
 

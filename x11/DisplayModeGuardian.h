@@ -48,7 +48,7 @@ class DisplayModeGuardian : public ModeRecordSink {
     // holds the display, or a termination signal came; the run ends without a word.
     enum class Readiness { Ready, Unguarded, Stop };
 
-    // Waits for the guardian's word, up to kReadySeconds.
+    // Waits for the guardian's word, up to 15 s.
     Readiness AwaitReady();
 
     // The window that holds the guardian's claim, for the run's own; 0 without a guardian.
@@ -75,8 +75,6 @@ class DisplayModeGuardian : public ModeRecordSink {
     bool Switching(const ModeRecord& record) override;
     void Switched(const ModeRecord& record) override;
     void Restored() override;
-
-    static constexpr int kReadySeconds = 15;
 
   private:
     enum class State { Starting, Ready, Gone };

@@ -6,13 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <sys/mount.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,39 +46,6 @@ const SecondRunCase kSecondRuns[] = {
      "Quindle: running without the single-instance lock: /tmp/quindle-65534 belongs to user 0"},
 };
 
-// A file system of its own at `path` with no inode left for a new file.
-class FolderOutOfInodes {
-  public:
-    explicit FolderOutOfInodes(const std::string& path) : path_(path) {
-        mkdir(path.c_str(), 0700);
-        mounted_ = mount("quindle-test", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                         "nr_inodes=1,mode=0700") == 0;
-        EXPECT_TRUE(mounted_) << path << ": " << std::strerror(errno);
-    }
-    ~FolderOutOfInodes() {
-        if (mounted_) {
-            umount2(path_.c_str(), MNT_DETACH);
-        }
-    }
-
-  private:
-    std::string path_;
-    bool mounted_ = false;
-};
-
-// The folder a run of "nobody" without XDG_RUNTIME_DIR takes, made first by root.
-class PlantedFolder {
-  public:
-    PlantedFolder() {
-        std::filesystem::remove_all(kPath);
-        EXPECT_EQ(mkdir(kPath, 0700), 0) << std::strerror(errno);
-    }
-    ~PlantedFolder() { std::filesystem::remove_all(kPath); }
-
-  private:
-    static constexpr const char* kPath = "/tmp/quindle-65534";
-};
-
 }  // namespace
 
 // Each second run, started while the first shows the picked mode, ends at once; the first ends
@@ -99,18 +60,20 @@ TEST_F(SaverModeSwitch, ASecondRunWithALockOfItsOwnFindsTheDisplayTaken) {
             std::map<std::string, std::string> env = Environment();
             std::vector<std::string> wrapper;
             TempFolder otherFolder;
-            std::unique_ptr<FolderOutOfInodes> full;
-            std::unique_ptr<PlantedFolder> planted;
+            std::unique_ptr<mode_switch::TmpfsMount> full;
+            std::unique_ptr<mode_switch::PlantedFolder> planted;
             switch (c.second) {
                 case SecondRun::OtherRuntimeFolder:
                     env["XDG_RUNTIME_DIR"] = otherFolder.path();
                     break;
                 case SecondRun::FolderOutOfInodes:
-                    full = std::make_unique<FolderOutOfInodes>(otherFolder.File("full"));
+                    // No inode left for a new file.
+                    full = std::make_unique<mode_switch::TmpfsMount>(otherFolder.File("full"),
+                                                                     "nr_inodes=1,mode=0700");
                     env["XDG_RUNTIME_DIR"] = otherFolder.File("full");
                     break;
                 case SecondRun::PlantedFolder:
-                    planted = std::make_unique<PlantedFolder>();
+                    planted = std::make_unique<mode_switch::PlantedFolder>();
                     env["XDG_RUNTIME_DIR"] = "";
                     env["HOME"] = settings.path();
                     ASSERT_EQ(testing_support::HandToNobody(settings.path()), "");

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -128,6 +132,42 @@ inline std::vector<std::string> AsUser(uid_t uid) {
     const std::string id = std::to_string(uid);
     return {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
 }
+
+// A file system of its own at `path`: a tmpfs mounted with `options`, as small as a case needs.
+class TmpfsMount {
+  public:
+    TmpfsMount(const std::string& path, const char* options) : path_(path) {
+        mkdir(path.c_str(), 0700);
+        mounted_ = mount("quindle-test", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0;
+        EXPECT_TRUE(mounted_) << path << ": " << std::strerror(errno);
+    }
+    ~TmpfsMount() {
+        if (mounted_) {
+            umount2(path_.c_str(), MNT_DETACH);
+        }
+    }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+  private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+// The folder a run of "nobody" without XDG_RUNTIME_DIR takes, made first by root, private to root.
+class PlantedFolder {
+  public:
+    PlantedFolder() {
+        std::filesystem::remove_all(kPath);
+        EXPECT_EQ(mkdir(kPath, 0700), 0) << std::strerror(errno);
+    }
+    ~PlantedFolder() { std::filesystem::remove_all(kPath); }
+    PlantedFolder(const PlantedFolder&) = delete;
+    PlantedFolder& operator=(const PlantedFolder&) = delete;
+
+  private:
+    static constexpr const char* kPath = "/tmp/quindle-65534";
+};
 
 class SaverModeSwitch : public testing_support::SaverProgramTest {
   protected:

@@ -5,16 +5,11 @@
 #include <signal.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -28,22 +23,18 @@
 #include "tests/support/PickedResolution.h"
 #include "tests/support/Process.h"
 #include "tests/support/SaverProgramTest.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/XClient.h"
 #include "x11/ModeRecord.h"
 #include "x11/XDisplay.h"
 
 using namespace std::chrono_literals;
-using testing_support::ChildProcessesOf;
-using testing_support::Process;
-using testing_support::ReadCommand;
-using testing_support::TempFolder;
-using testing_support::XClient;
-
 using mode_switch::Alive;
 using mode_switch::CurrentMode;
 using mode_switch::SaverModeSwitch;
 using mode_switch::WaitUntil;
+using testing_support::ChildProcessesOf;
+using testing_support::Process;
+using testing_support::ReadCommand;
 
 namespace {
 
@@ -333,27 +324,10 @@ const TroubleCase kTroubles[] = {
 };
 // clang-format on
 
-// The folder a run of "nobody" without XDG_RUNTIME_DIR takes, made first by root, private to root.
-class PlantedFolder {
-  public:
-    PlantedFolder() {
-        std::filesystem::remove_all(kPath);
-        EXPECT_EQ(mkdir(kPath, 0700), 0) << std::strerror(errno);
-    }
-    ~PlantedFolder() { std::filesystem::remove_all(kPath); }
-
-  private:
-    static constexpr const char* kPath = "/tmp/quindle-65534";
-};
-
 // A file system of its own at `path`, as small as can be and filled to the last byte.
 class FullFileSystem {
   public:
-    explicit FullFileSystem(const std::string& path) : path_(path) {
-        mkdir(path.c_str(), 0700);
-        mounted_ = mount("quindle-test", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                         "size=64k,mode=0700") == 0;
-        EXPECT_TRUE(mounted_) << path << ": " << std::strerror(errno);
+    explicit FullFileSystem(const std::string& path) : mount_(path, "size=64k,mode=0700") {
         const int fd = open((path + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         char block[4096] = {};
         for (size_t size : {sizeof block, size_t(1)}) {
@@ -362,15 +336,9 @@ class FullFileSystem {
         }
         close(fd);
     }
-    ~FullFileSystem() {
-        if (mounted_) {
-            umount2(path_.c_str(), MNT_DETACH);
-        }
-    }
 
   private:
-    std::string path_;
-    bool mounted_ = false;
+    mode_switch::TmpfsMount mount_;
 };
 
 }  // namespace
@@ -383,11 +351,11 @@ TEST_F(SaverModeSwitch, WithoutARecordFileTheGuardianStillRestoresTheMode) {
         SCOPED_TRACE(c.what);
         std::map<std::string, std::string> env = Environment();
         bool asNobody = false;
-        std::unique_ptr<PlantedFolder> planted;
+        std::unique_ptr<mode_switch::PlantedFolder> planted;
         std::unique_ptr<FullFileSystem> full;
         switch (c.trouble) {
             case RecordTrouble::PlantedFolder:
-                planted = std::make_unique<PlantedFolder>();
+                planted = std::make_unique<mode_switch::PlantedFolder>();
                 env["XDG_RUNTIME_DIR"] = "";
                 env["HOME"] = settings.path();
                 ASSERT_EQ(testing_support::HandToNobody(settings.path()), "");
