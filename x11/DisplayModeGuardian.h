@@ -67,9 +67,6 @@ class DisplayModeGuardian : public ModeRecordSink {
     // For the run's event loop, when the channel can be read.
     Watch CheckGuardian();
 
-    // The guardian's process; -1 when it could not be started.
-    pid_t pid() const { return pid_; }
-
     // ModeRecordSink: the guardian first, then the record file.
     bool MaySwitch() override;
     bool Switching(const ModeRecord& record) override;

@@ -54,12 +54,11 @@ inline std::string CurrentMode() {
     return "none";
 }
 
-// The state letter, the parent and the start time (in clock ticks after boot) of a process from
-// /proc; state 0 when it is gone. A zombie (Z) has ended: it only waits for its parent to
+// The state letter and the start time (in clock ticks after boot) of a process from /proc;
+// state 0 when it is gone. A zombie (Z) has ended: it only waits for its parent to
 // collect it.
 struct ProcessState {
     char state = 0;
-    pid_t parent = 0;
     unsigned long long started = 0;
 };
 
@@ -72,14 +71,12 @@ inline ProcessState StateOf(pid_t pid) {
     if (close == std::string::npos || close + 4 > line.size()) {
         return result;
     }
-    // The fields after the name: state (3), parent (4), ..., start time (22).
+    // The fields after the name: state (3), ..., start time (22).
     std::istringstream fields(line.substr(close + 2));
     std::string field;
     for (int number = 3; number <= 22 && fields >> field; ++number) {
         if (number == 3) {
             result.state = field[0];
-        } else if (number == 4) {
-            result.parent = pid_t(std::atoi(field.c_str()));
         } else if (number == 22) {
             result.started = std::stoull(field);
         }
