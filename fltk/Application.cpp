@@ -38,6 +38,38 @@ void ProcessPendingMessages() {
 
 Application::Application(Clock clock) : clock_(std::move(clock)) {}
 
+Application::~Application() {
+    for (const auto& watch : watches_) {
+        Fl::remove_fd(watch.first);
+    }
+}
+
+void Application::WatchReadable(int fd, std::function<void()> readable) {
+    watches_[fd] = std::move(readable);
+    Fl::add_fd(fd, FL_READ, FdReadable, this);
+}
+
+void Application::StopWatching(int fd) {
+    if (watches_.erase(fd) > 0) {
+        Fl::remove_fd(fd);
+    }
+}
+
+void Application::FdReadable(int fd, void* application) {
+    auto& self = *static_cast<Application*>(application);
+    const auto watch = self.watches_.find(fd);
+    if (watch == self.watches_.end()) {
+        return;
+    }
+    // Copied first: the handler may stop watching while it runs.
+    const std::function<void()> readable = watch->second;
+    try {
+        readable();
+    } catch (const std::exception& error) {
+        self.ShowException(error);
+    }
+}
+
 Application::Clock Application::DefaultClock() {
     return &MonotonicMicroseconds;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,9 @@ class Application {
     using Clock = std::function<uint64_t()>;
 
     explicit Application(Clock clock = DefaultClock());
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     // The time on the application's clock.
     uint64_t Now() const { return clock_(); }
@@ -34,6 +38,12 @@ class Application {
 
     // Asks the message loop to end on its next turn.
     void Terminate() { terminated_ = true; }
+
+    // Calls `readable` from the loop's waits whenever `fd` can be read, until StopWatching:
+    // the loop sleeps while nothing comes. The handler must read what came, or stop watching at
+    // the end of the file, or the loop would call it again at once.
+    void WatchReadable(int fd, std::function<void()> readable);
+    void StopWatching(int fd);
 
     // Runs until the main window reports that it is closed, Terminate is called, or a
     // termination signal asks the main window to close (through `closeMainWindow`).
@@ -56,10 +66,12 @@ class Application {
 
   private:
     static Clock DefaultClock();
+    static void FdReadable(int fd, void* application);
 
     Clock clock_;
     std::string title_;
     IdleHandler idle_;
+    std::map<int, std::function<void()>> watches_;
     std::optional<uint64_t> wakeAt_;
     bool terminated_ = false;
     bool closeRequested_ = false;

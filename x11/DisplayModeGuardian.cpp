@@ -1,51 +1,127 @@
 #include "x11/DisplayModeGuardian.h"
 
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "system/Clock.h"
+#include "system/Signals.h"
+#include "x11/GuardianDisplay.h"
+#include "x11/XDisplay.h"
 
 namespace platform {
 
 namespace {
 
-// The longest the guardian may take to restore once the run is over, so that a stuck X
-// server can never keep it alive.
+// The longest the guardian may take to reach the display and get ready, and to restore once the
+// run is over, so that a stuck X server can never keep it alive.
+constexpr unsigned kConnectSeconds = 10;
 constexpr unsigned kRestoreSeconds = 10;
 
+// How long a run waits for its guardian to be ready: it reaches the display within
+// kConnectSeconds, and may have an earlier run's mode to put back.
+constexpr int kReadySeconds = 15;
+
+// How long the end of a run waits for its guardian before it kills it.
+constexpr uint64_t kEndMicroseconds = 1000000;
+
 const char kRestoredMessage[] = "restored\n";
+// The guardian's words to the run, one line each: ready with its claim's window, the display
+// held by another saver, or no guardian with the reason.
+const char kReadyWord[] = "ready ";
+const char kHeldMessage[] = "held\n";
+const char kUnavailableWord[] = "unavailable ";
 
 // A record line is well under this; more without a line break is not the run speaking.
 constexpr size_t kLongestMessage = 64 * 1024;
+
+bool SendAll(int channel, const std::string& message) {
+    size_t done = 0;
+    while (done < message.size()) {
+        const ssize_t count =
+            send(channel, message.data() + done, message.size() - done, MSG_NOSIGNAL);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        done += size_t(count);
+    }
+    return true;
+}
 
 bool RecordExists(const std::string& path) {
     return !path.empty() && access(path.c_str(), F_OK) == 0;
 }
 
 [[noreturn]] void Guard(int channel, const std::string& recordPath) {
+    // Out of the run's session and process group: a kill of the run's job (kill -9 %1, timeout,
+    // a session's end) must not take the guardian with it.
+    setsid();
     prctl(PR_SET_NAME, "quindle-guard");
-    // A terminal's Ctrl+C or hang-up reaches the whole process group: the guardian must
-    // outlive the run it guards, and it ends on its own right after.
+    // A termination signal meant for the run, sent to this process by mistake, must not end the
+    // guard either; it ends on its own right after the run.
     for (int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGPIPE}) {
         std::signal(signal, SIG_IGN);
     }
-    std::optional<ModeRecord> kept;
+    // The alarm's signal ends a guardian that the server keeps waiting: the run is told by the
+    // closed socket and keeps the desktop's mode.
+    alarm(kConnectSeconds);
+    std::string why;
+    std::unique_ptr<GuardianDisplay> display = GuardianDisplay::Open(why);
+    if (!display) {
+        SendAll(channel, kUnavailableWord + why + "\n");
+        _exit(0);
+    }
+    if (!display->Claim()) {
+        SendAll(channel, kHeldMessage);
+        _exit(0);
+    }
+    // Only now that no other saver can switch: a record of a run that died with its guardian.
+    if (RecordExists(recordPath)) {
+        RestoreRecordedMode(display->display(), recordPath);
+    }
+    alarm(0);
+    SendAll(channel, kReadyWord + std::to_string(display->claimWindow()) + "\n");
+
+    GuardedSwitch kept;
+    const GuardianDisplay::CrtcChange changed = [&kept](uint64_t crtc, uint64_t mode) {
+        kept = AfterCrtcChange(std::move(kept), crtc, mode);
+    };
+    pollfd watched[2] = {{channel, POLLIN, 0}, {display->fd(), POLLIN, 0}};
     std::string pending;
     char buffer[4096];
-    while (true) {
-        const ssize_t count = read(channel, buffer, sizeof buffer);
-        if (count == 0 || (count < 0 && errno != EINTR)) {
+    for (bool runGone = false; !runGone;) {
+        display->HandleEvents(changed);
+        if (poll(watched, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
             break;
         }
-        if (count < 0) {
+        if (watched[0].revents == 0) {
             continue;
         }
-        pending.append(buffer, size_t(count));
+        const ssize_t count = read(channel, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        runGone = count <= 0;
+        // Every change the server told of before the run's words counts before them.
+        display->CatchUp(changed);
+        if (count > 0) {
+            pending.append(buffer, size_t(count));
+        }
         for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
             kept = AfterGuardianMessage(std::move(kept), pending.substr(0, end + 1));
             pending.erase(0, end + 1);
@@ -55,32 +131,67 @@ bool RecordExists(const std::string& path) {
         }
     }
     alarm(kRestoreSeconds);
-    if (kept && RestoreRecordedMode(*kept) != RecordedRestore::Failed && !recordPath.empty()) {
-        // Done: the file must not make the next run undo a mode the user picks later.
-        unlink(recordPath.c_str());
+    if (kept.record) {
+        bool done = true;
+        if (kept.overridden) {
+            std::fprintf(stderr,
+                         "Quindle: the display was set to another mode after the saver's switch; "
+                         "the guardian leaves it as it is\n");
+        } else {
+            done = RestoreRecordedMode(display->display(), *kept.record, RecordTrust::ModeShown) !=
+                   RecordedRestore::Failed;
+        }
+        if (done && !recordPath.empty()) {
+            // The file must not make the next run undo a mode the user picks later.
+            unlink(recordPath.c_str());
+        }
     }
     // No exit handlers: they belong to the run, not to this copy of it.
     _exit(0);
 }
 
+// Waits for the process to end, up to `microseconds`, then kills it; reaps it either way.
+void EndWithin(pid_t pid, uint64_t microseconds) {
+    const uint64_t deadline = MonotonicMicroseconds() + microseconds;
+    for (;;) {
+        const pid_t done = waitpid(pid, nullptr, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            return;
+        }
+        const uint64_t now = MonotonicMicroseconds();
+        if (now >= deadline) {
+            break;
+        }
+        SleepUntilMicroseconds(std::min(deadline, now + 10000));
+    }
+    // SIGKILL ends a stopped process too.
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
 
-std::optional<ModeRecord> AfterGuardianMessage(std::optional<ModeRecord> kept,
-                                               const std::string& line) {
+GuardedSwitch AfterGuardianMessage(GuardedSwitch kept, const std::string& line) {
     if (line == kRestoredMessage) {
-        return std::nullopt;
+        return GuardedSwitch{};
     }
     if (std::optional<ModeRecord> record = ParseModeRecord(line)) {
-        return record;
+        return GuardedSwitch{std::move(record), false};
+    }
+    return kept;
+}
+
+GuardedSwitch AfterCrtcChange(GuardedSwitch kept, uint64_t crtc, uint64_t mode) {
+    if (kept.record && kept.record->setTime != 0 && crtc == kept.record->crtc &&
+        mode != kept.record->setMode) {
+        kept.overridden = true;
     }
     return kept;
 }
 
 std::unique_ptr<DisplayModeGuardian> DisplayModeGuardian::Start(const std::string& recordPath,
                                                                 const std::string& whyNoRecord) {
-    if (RecordExists(recordPath)) {
-        RestoreRecordedMode(recordPath);
-    }
     // A socket rather than a pipe: a message to a guardian that died must fail, not raise
     // SIGPIPE in the run.
     int ends[2];
@@ -101,7 +212,9 @@ std::unique_ptr<DisplayModeGuardian> DisplayModeGuardian::Start(const std::strin
         }
     }
     if (pid < 0) {
-        std::fprintf(stderr, "Quindle: cannot start the display mode guardian: %s\n",
+        std::fprintf(stderr,
+                     "Quindle: cannot start the display mode guardian: %s; the saver keeps the "
+                     "desktop's display mode\n",
                      std::strerror(error));
         ends[1] = -1;
     }
@@ -113,35 +226,118 @@ DisplayModeGuardian::~DisplayModeGuardian() {
     if (channel_ >= 0) {
         close(channel_);
     }
-    while (pid_ > 0 && waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    if (pid_ > 0) {
+        EndWithin(pid_, kEndMicroseconds);
     }
 }
 
-bool DisplayModeGuardian::Send(const std::string& message) {
-    if (channel_ < 0) {
-        return false;
+DisplayModeGuardian::Readiness DisplayModeGuardian::AwaitReady() {
+    if (state_ != State::Starting) {
+        return state_ == State::Ready ? Readiness::Ready : Readiness::Unguarded;
     }
-    size_t done = 0;
-    while (done < message.size()) {
-        const ssize_t count =
-            send(channel_, message.data() + done, message.size() - done, MSG_NOSIGNAL);
+    const uint64_t deadline = MonotonicMicroseconds() + uint64_t(kReadySeconds) * 1000000;
+    std::string line;
+    while (line.empty() || line.back() != '\n') {
+        if (TerminationRequested()) {
+            return Readiness::Stop;
+        }
+        const uint64_t now = MonotonicMicroseconds();
+        if (now >= deadline) {
+            GoWithout(("was not ready within " + std::to_string(kReadySeconds) + " s").c_str());
+            // It may be stuck on the display: it must not hold the lock for nothing.
+            kill(pid_, SIGKILL);
+            return Readiness::Unguarded;
+        }
+        // In short steps, so that a termination signal is seen at once.
+        pollfd ready{channel_, POLLIN, 0};
+        const int waited = poll(&ready, 1, int(std::min<uint64_t>(deadline - now, 100000) / 1000));
+        if (waited <= 0) {
+            continue;
+        }
+        char c = 0;
+        const ssize_t count = read(channel_, &c, 1);
         if (count < 0 && errno == EINTR) {
             continue;
         }
-        if (count <= 0) {
-            return false;
+        if (count <= 0 || line.size() > kLongestMessage) {
+            GoWithout("ended before it was ready");
+            return Readiness::Unguarded;
         }
-        done += size_t(count);
+        line += c;
     }
-    return true;
+    if (line == kHeldMessage) {
+        return Readiness::Stop;
+    }
+    if (line.rfind(kUnavailableWord, 0) == 0) {
+        const std::string why = line.substr(sizeof kUnavailableWord - 1);
+        GoWithout(("cannot reach the display: " + why.substr(0, why.size() - 1)).c_str());
+        return Readiness::Unguarded;
+    }
+    if (line.rfind(kReadyWord, 0) != 0) {
+        GoWithout("said what it should not");
+        return Readiness::Unguarded;
+    }
+    claimWindow_ = std::strtoul(line.c_str() + sizeof kReadyWord - 1, nullptr, 10);
+    state_ = State::Ready;
+    return Readiness::Ready;
 }
 
-void DisplayModeGuardian::Switching(const ModeRecord& record) {
-    if (!Send(FormatModeRecord(record)) && channel_ >= 0 && !guardianReported_) {
-        std::fprintf(stderr, "Quindle: the display mode guardian has gone: %s\n",
-                     std::strerror(errno));
-        guardianReported_ = true;
+void DisplayModeGuardian::GoWithout(const char* why) {
+    std::fprintf(stderr,
+                 "Quindle: the display mode guardian %s; the saver keeps the desktop's display "
+                 "mode\n",
+                 why);
+    state_ = State::Gone;
+}
+
+bool DisplayModeGuardian::ChannelClosed() {
+    char buffer[256];
+    for (;;) {
+        const ssize_t count = recv(channel_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (count > 0) {
+            continue;  // the guardian says nothing after it is ready; nothing to act on
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        return count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
     }
+}
+
+DisplayModeGuardian::Watch DisplayModeGuardian::CheckGuardian() {
+    if (state_ != State::Ready) {
+        return Watch::Gone;
+    }
+    if (!ChannelClosed()) {
+        return Watch::Guarding;
+    }
+    state_ = State::Gone;
+    if (!switched_) {
+        std::fprintf(stderr,
+                     "Quindle: the display mode guardian has gone; the saver goes on in the "
+                     "desktop's display mode\n");
+        return Watch::Gone;
+    }
+    RestoreRecordedMode(XDisplay(), *switched_, RecordTrust::ModeShown);
+    std::fprintf(stderr,
+                 "Quindle: the display mode guardian has gone; the saver puts the desktop's "
+                 "display mode back and ends\n");
+    return Watch::GoneRestored;
+}
+
+bool DisplayModeGuardian::MaySwitch() {
+    if (state_ == State::Ready && ChannelClosed()) {
+        GoWithout("has gone");
+    }
+    return state_ == State::Ready;
+}
+
+bool DisplayModeGuardian::Send(const std::string& message) {
+    return channel_ >= 0 && SendAll(channel_, message);
+}
+
+void DisplayModeGuardian::Keep(const ModeRecord& record) {
+    switched_ = record;
     std::string why = whyNoRecord_;
     if (!recordPath_.empty() && WriteModeRecord(recordPath_, record, why)) {
         return;
@@ -157,7 +353,26 @@ void DisplayModeGuardian::Switching(const ModeRecord& record) {
     }
 }
 
+bool DisplayModeGuardian::Switching(const ModeRecord& record) {
+    if (state_ != State::Ready) {
+        return false;
+    }
+    if (!Send(FormatModeRecord(record))) {
+        GoWithout(("has gone: " + std::string(std::strerror(errno))).c_str());
+        return false;
+    }
+    Keep(record);
+    return true;
+}
+
+void DisplayModeGuardian::Switched(const ModeRecord& record) {
+    // A guardian that has gone by now is seen by the run's watch on the channel.
+    Send(FormatModeRecord(record));
+    Keep(record);
+}
+
 void DisplayModeGuardian::Restored() {
+    switched_.reset();
     Send(kRestoredMessage);
     if (!recordPath_.empty()) {
         unlink(recordPath_.c_str());

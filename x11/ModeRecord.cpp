@@ -10,7 +10,9 @@ namespace platform {
 
 namespace {
 
-const char kMagic[] = "quindle-display-mode-1";
+const char kMagic[] = "quindle-display-mode-2";
+// The first version's records have no time after the set mode.
+const char kFirstMagic[] = "quindle-display-mode-1";
 
 }  // namespace
 
@@ -22,7 +24,8 @@ std::string FormatModeRecord(const ModeRecord& r) {
     std::ostringstream text;
     text << kMagic << ' ' << r.crtc << ' ' << r.x << ' ' << r.y << ' ' << r.originalMode << ' '
          << r.rotation << ' ' << r.screenWidth << ' ' << r.screenHeight << ' ' << r.screenWidthMm
-         << ' ' << r.screenHeightMm << ' ' << r.setMode << ' ' << r.outputs.size();
+         << ' ' << r.screenHeightMm << ' ' << r.setMode << ' ' << r.setTime << ' '
+         << r.outputs.size();
     for (uint64_t output : r.outputs) {
         text << ' ' << output;
     }
@@ -36,9 +39,15 @@ std::optional<ModeRecord> ParseModeRecord(const std::string& text) {
     ModeRecord r;
     size_t outputCount = 0;
     in >> magic >> r.crtc >> r.x >> r.y >> r.originalMode >> r.rotation >> r.screenWidth >>
-        r.screenHeight >> r.screenWidthMm >> r.screenHeightMm >> r.setMode >> outputCount;
+        r.screenHeight >> r.screenWidthMm >> r.screenHeightMm >> r.setMode;
+    if (magic == kMagic) {
+        in >> r.setTime;
+    } else if (magic != kFirstMagic) {
+        return std::nullopt;
+    }
+    in >> outputCount;
     // A controller drives a handful of outputs; a bigger count is damage.
-    if (!in || magic != kMagic || outputCount > 64) {
+    if (!in || outputCount > 64) {
         return std::nullopt;
     }
     r.outputs.resize(outputCount);

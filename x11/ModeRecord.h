@@ -9,7 +9,7 @@ namespace platform {
 
 // What a saver run needs to give the desktop its display mode back: the display controller's
 // whole configuration and the screen size from before the run's first switch, and the mode the
-// run switched to. Ids are the X server's own.
+// run switched to with the server's time of that switch. Ids and times are the X server's own.
 struct ModeRecord {
     uint64_t crtc = 0;
     int32_t x = 0;
@@ -22,11 +22,17 @@ struct ModeRecord {
     int32_t screenWidthMm = 0;
     int32_t screenHeightMm = 0;
     uint64_t setMode = 0;
+    // The server's time stamp of the last configuration change right after the run's switch:
+    // while the server still reports it, nothing has set the display since, so the mode shown
+    // is the saver's own. 0 when not known: the switch is under way, or the record was written
+    // by a version that did not keep it.
+    uint64_t setTime = 0;
 };
 
 bool operator==(const ModeRecord& a, const ModeRecord& b);
 
-// One line of text and back; nullopt for text that is not a whole record.
+// One line of text and back; nullopt for text that is not a whole record. A record of the first
+// version, without the time, reads with `setTime` 0.
 std::string FormatModeRecord(const ModeRecord& record);
 std::optional<ModeRecord> ParseModeRecord(const std::string& text);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,12 +154,21 @@ class XrandrDisplayModes : public DisplayModeDriver {
         }
         // Told before the switch, so a run that dies at any moment after it leaves what its
         // guardian, or the next run, needs to give the desktop its mode back.
-        if (records_ != nullptr) {
-            records_->Switching(RecordOf(original_, originalSize_, modeId));
+        ModeRecord record = RecordOf(original_, originalSize_, modeId);
+        if (records_ != nullptr && !records_->Switching(record)) {
+            return false;
         }
         CrtcConfig next = current;
         next.mode = modeId;
-        return Apply(next, FittingScreenSize(*resources, next, *modeInfo, originalSize_));
+        if (!Apply(next, FittingScreenSize(*resources, next, *modeInfo, originalSize_))) {
+            return false;
+        }
+        // The time that tells this switch from any later setting of the display.
+        record.setTime = LastSetTime();
+        if (records_ != nullptr) {
+            records_->Switched(record);
+        }
+        return true;
     }
 
     std::vector<OutputArea> OutputAreas() override {
@@ -198,8 +208,9 @@ class XrandrDisplayModes : public DisplayModeDriver {
     }
 
     // Puts back the record's configuration while its controller still shows the mode the
-    // record says the run set; a mode the user chose since then stays.
-    RecordedRestore RestoreRecord(const ModeRecord& record) {
+    // record says the run set, and, as `trust` asks, nothing has set the display since; a mode
+    // the user chose since then stays.
+    RecordedRestore RestoreRecord(const ModeRecord& record, RecordTrust trust) {
         Resources resources = Load();
         if (!resources) {
             return RecordedRestore::Failed;
@@ -216,6 +227,12 @@ class XrandrDisplayModes : public DisplayModeDriver {
         }
         if (!known || current.mode != RRMode(record.setMode)) {
             return RecordedRestore::NotNeeded;
+        }
+        if (trust == RecordTrust::Unchanged && record.setTime == 0) {
+            return RecordedRestore::Undated;
+        }
+        if (trust == RecordTrust::Unchanged && LastSetTime() != record.setTime) {
+            return RecordedRestore::Overridden;
         }
         CrtcConfig original;
         original.crtc = RRCrtc(record.crtc);
@@ -276,6 +293,12 @@ class XrandrDisplayModes : public DisplayModeDriver {
             }
         }
         return nullptr;
+    }
+
+    // When the display's configuration was last set, by anyone; 0 when it cannot be read.
+    uint64_t LastSetTime() {
+        Resources current(XRRGetScreenResourcesCurrent(display_, root_));
+        return current ? uint64_t(current->timestamp) : 0;
     }
 
     uint32_t RootBitsPerPixel() {
@@ -419,31 +442,40 @@ std::unique_ptr<DisplayModeDriver> OpenXrandrDisplayModes(ModeRecordSink* record
     return std::make_unique<XrandrDisplayModes>(records);
 }
 
-RecordedRestore RestoreRecordedMode(const ModeRecord& record) {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return RecordedRestore::Failed;
-    }
-    RecordedRestore result;
-    {
-        XrandrDisplayModes driver(display);
-        result = driver.RestoreRecord(record);
-    }
-    XCloseDisplay(display);
-    return result;
+RecordedRestore RestoreRecordedMode(_XDisplay* display, const ModeRecord& record,
+                                    RecordTrust trust) {
+    XrandrDisplayModes driver(display);
+    return driver.RestoreRecord(record, trust);
 }
 
-RecordedRestore RestoreRecordedMode(const std::string& recordPath) {
+RecordedRestore RestoreRecordedMode(_XDisplay* display, const std::string& recordPath) {
     const std::optional<ModeRecord> record = ReadModeRecord(recordPath);
     if (!record) {
         unlink(recordPath.c_str());  // damaged or absent: nothing to act on
         return RecordedRestore::NotNeeded;
     }
-    const RecordedRestore result = RestoreRecordedMode(*record);
-    if (result != RecordedRestore::Failed) {
-        unlink(recordPath.c_str());
+    const RecordedRestore result = RestoreRecordedMode(display, *record, RecordTrust::Unchanged);
+    switch (result) {
+        case RecordedRestore::Overridden:
+            std::fprintf(stderr,
+                         "Quindle: the display was set again after the saver's switch that %s "
+                         "records; the record is dropped and the display left as it is\n",
+                         recordPath.c_str());
+            break;
+        case RecordedRestore::Undated:
+            std::fprintf(stderr,
+                         "Quindle: the display mode record %s does not say which change was "
+                         "the saver's; it is dropped and the display left as it is\n",
+                         recordPath.c_str());
+            break;
+        case RecordedRestore::Failed:
+            return result;  // kept for the next run on this display
+        case RecordedRestore::Restored:
+        case RecordedRestore::NotNeeded:
+            break;
     }
-    return result;  // a failure keeps the file for the next run on this display
+    unlink(recordPath.c_str());
+    return result;
 }
 
 }  // namespace platform

@@ -168,6 +168,7 @@ MainWindow::MainWindow(platform::Application& application, SaverModule& module, 
     : application_(application),
       module_(module),
       capture_(std::move(capture)),
+      modeRecords_(modeRecords),
       run_(module, SaverFrontEnd()) {
     try {
         // The design: black, centred, Panel1 hidden, the stop timer off.
@@ -248,6 +249,10 @@ void MainWindow::SetUpSaverMode() {
 
     DisplayMode requested = RequestedDisplayMode(dialog_->ResolutionIndex(), modeTable_,
                                                  dialog_->ResolutionItemCount());
+    // Unguarded, the run keeps the desktop's mode: should it die switched, the mode would stay.
+    if (requested.width > 0 && modeRecords_ != nullptr && !modeRecords_->MaySwitch()) {
+        requested = DisplayMode{};
+    }
     int32_t benchmarkScore = 0;
     bool passed = InitGraphics(run_.state().glView, *this, requirements, requested, benchmarkScore,
                                *displayModes_);

@@ -87,6 +87,7 @@ class MainWindow : public platform::Control {
     platform::Application& application_;
     SaverModule& module_;
     DesktopCapture capture_;
+    platform::ModeRecordSink* modeRecords_;
     std::unique_ptr<Window> window_;
     // Black windows over what the saver window does not show of the outputs.
     std::vector<std::unique_ptr<Window>> covers_;

@@ -17,8 +17,32 @@
 #include "system/Signals.h"
 #include "x11/DisplayModeGuardian.h"
 #include "x11/ModeRecord.h"
+#include "x11/SaverClaim.h"
 #include "x11/WindowIdentity.h"
 #include "x11/XDisplay.h"
+
+namespace {
+
+// A guardian that goes while the display shows the run's mode leaves the run unguarded: the
+// run has put the desktop's mode back, and ends.
+void WatchGuardian(platform::Application& application, platform::DisplayModeGuardian& guardian) {
+    const int channel = guardian.channel();
+    if (channel < 0) {
+        return;
+    }
+    application.WatchReadable(channel, [&application, &guardian, channel] {
+        const platform::DisplayModeGuardian::Watch watch = guardian.CheckGuardian();
+        if (watch == platform::DisplayModeGuardian::Watch::Guarding) {
+            return;
+        }
+        application.StopWatching(channel);
+        if (watch == platform::DisplayModeGuardian::Watch::GoneRestored) {
+            application.Terminate();
+        }
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::string name = MakeChosenModule()->SaverName();
@@ -48,7 +72,7 @@ int main(int argc, char** argv) {
         platform::ReportUnknownFrameKeeping(SaverProgramName(name));
     }
     // Before the X connection opens; it outlives the run only to give back the display mode.
-    // Every saver run has one, whether or not a record file can be kept for it.
+    // Every saver run starts one, whether or not a record file can be kept for it.
     std::unique_ptr<platform::DisplayModeGuardian> guardian;
     if (ModeFor(first) == RunMode::Saver) {
         std::string whyNoRecord;
@@ -68,6 +92,20 @@ int main(int argc, char** argv) {
         if (!platform::OpenDisplay(error)) {
             std::fprintf(stderr, "Quindle: %s\n", error.c_str());
             return 0;
+        }
+        // One full-screen saver per X display, whatever its user or runtime folder: the run
+        // goes on only once the display is its own, before it reads any mode.
+        std::unique_ptr<platform::SaverClaim> claim;
+        if (guardian) {
+            if (guardian->AwaitReady() == platform::DisplayModeGuardian::Readiness::Stop) {
+                return 0;
+            }
+            claim = std::make_unique<platform::SaverClaim>(
+                platform::XDisplay(), platform::SaverClaim::Role::Run, guardian->claimWindow());
+            if (!claim->held()) {
+                return 0;
+            }
+            WatchGuardian(application, *guardian);
         }
         const std::unique_ptr<SaverModule> module = MakeChosenModule();
         MainWindow form(application, *module, argc, argv, guardian.get());

@@ -168,8 +168,19 @@ TEST(ModeRecord, RoundTripsAndRefusesDamagedText) {
     record.screenWidthMm = 339;
     record.screenHeightMm = 271;
     record.setMode = 0x51;
+    record.setTime = 4294967295u;
     const std::string text = platform::FormatModeRecord(record);
     ASSERT_TRUE(platform::ParseModeRecord(text) == record);
+
+    // The first version's records, without the time, read as records that do not say when
+    // their switch was.
+    const std::optional<platform::ModeRecord> first = platform::ParseModeRecord(
+        "quindle-display-mode-1 63 -10 20 74 2 1280 1024 339 271 81 2 "
+        "65 66 end\n");
+    ASSERT_TRUE(first.has_value());
+    platform::ModeRecord undated = record;
+    undated.setTime = 0;
+    EXPECT_TRUE(*first == undated) << platform::FormatModeRecord(*first);
 
     TempFolder folder;
     const std::string path = folder.path() + "/mode.record";
@@ -180,7 +191,11 @@ TEST(ModeRecord, RoundTripsAndRefusesDamagedText) {
     for (const std::string& damaged : {std::string(), text.substr(0, text.size() / 2),
                                        "x" + text.substr(1), text.substr(0, text.find(" end")),
                                        std::string("quindle-display-mode-1 1 2 3 4 5 6 7 8 9 "
-                                                   "10 99999 1 end")}) {
+                                                   "10 99999 1 end"),
+                                       std::string("quindle-display-mode-2 1 2 3 4 5 6 7 8 9 "
+                                                   "10 11 1 end"),
+                                       std::string("quindle-display-mode-3 1 2 3 4 5 6 7 8 9 "
+                                                   "10 11 0 end")}) {
         EXPECT_FALSE(platform::ParseModeRecord(damaged).has_value()) << damaged;
     }
 }

@@ -1,5 +1,7 @@
-// What the display-mode guardian keeps from the run's messages decides what it restores when the
-// run dies: the last desktop mode it was sent, unless the run said it put the mode back since.
+// What the display-mode guardian keeps from the run's messages and the server's controller
+// changes decides what it restores when the run dies: the last desktop mode it was sent, unless
+// the run said it put the mode back since, or the display was set to another mode after the
+// run's switch.
 
 #include <gtest/gtest.h>
 
@@ -12,14 +14,18 @@
 
 namespace {
 
-platform::ModeRecord RecordSetting(uint64_t setMode) {
+constexpr uint64_t kCrtc = 63;
+constexpr uint64_t kDesktopMode = 0x4a;
+
+platform::ModeRecord RecordSetting(uint64_t setMode, uint64_t setTime = 0) {
     platform::ModeRecord record;
-    record.crtc = 63;
-    record.originalMode = 0x4a;
+    record.crtc = kCrtc;
+    record.originalMode = kDesktopMode;
     record.outputs = {65};
     record.screenWidth = 1280;
     record.screenHeight = 1024;
     record.setMode = setMode;
+    record.setTime = setTime;
     return record;
 }
 
@@ -43,16 +49,67 @@ TEST(DisplayModeGuardian, KeepsTheLastRecordUntilTheRunSaysItRestored) {
     };
     // clang-format on
     for (const Case& c : kCases) {
-        std::optional<platform::ModeRecord> kept;
+        platform::GuardedSwitch kept;
         for (const std::string& line : c.lines) {
             kept = platform::AfterGuardianMessage(kept, line);
         }
-        EXPECT_EQ(kept.has_value(), c.keptSetMode != 0) << c.what;
-        if (kept && c.keptSetMode != 0) {
-            EXPECT_EQ(kept->setMode, c.keptSetMode) << c.what;
-            EXPECT_EQ(kept->originalMode, 0x4au) << c.what;
+        EXPECT_EQ(kept.record.has_value(), c.keptSetMode != 0) << c.what;
+        if (kept.record && c.keptSetMode != 0) {
+            EXPECT_EQ(kept.record->setMode, c.keptSetMode) << c.what;
+            EXPECT_EQ(kept.record->originalMode, kDesktopMode) << c.what;
         }
+        EXPECT_FALSE(kept.overridden) << c.what;
     }
+}
+
+// The run sends its record before the switch (no time yet) and again right after it (with the
+// server's time); the guardian hears of every controller change in between and after. Only a
+// change of the guarded controller to another mode once the switch is done is the user's.
+TEST(DisplayModeGuardian, AChangeToAnotherModeAfterTheSwitchMakesTheModeTheUsers) {
+    const std::string before = platform::FormatModeRecord(RecordSetting(0x51));
+    const std::string after = platform::FormatModeRecord(RecordSetting(0x51, 774026));
+    struct Step {
+        const char* line;  // a message of the run, or null for a controller change
+        uint64_t crtc;
+        uint64_t mode;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        bool overridden;
+    };
+    const char* kBefore = before.c_str();
+    const char* kAfter = after.c_str();
+    // clang-format off
+    const Case kCases[] = {
+        {"the run's own switch", {{kBefore, 0, 0}, {nullptr, kCrtc, 0x51}, {kAfter, 0, 0}}, false},
+        {"the switch's change heard only after its time",
+         {{kBefore, 0, 0}, {kAfter, 0, 0}, {nullptr, kCrtc, 0x51}}, false},
+        {"the user sets another mode", {{kAfter, 0, 0}, {nullptr, kCrtc, 0x4a}}, true},
+        {"and then the saver's mode again",
+         {{kAfter, 0, 0}, {nullptr, kCrtc, 0x4a}, {nullptr, kCrtc, 0x51}}, true},
+        {"the controller turned off", {{kAfter, 0, 0}, {nullptr, kCrtc, 0}}, true},
+        {"another monitor changes", {{kAfter, 0, 0}, {nullptr, kCrtc + 1, 0x4a}}, false},
+        {"before the switch's time is known", {{kBefore, 0, 0}, {nullptr, kCrtc, 0x4a}}, false},
+        {"nothing to guard", {{nullptr, kCrtc, 0x4a}}, false},
+        {"a new switch after an override",
+         {{kAfter, 0, 0}, {nullptr, kCrtc, 0x4a}, {kBefore, 0, 0}, {kAfter, 0, 0}}, false},
+    };
+    // clang-format on
+    for (const Case& c : kCases) {
+        platform::GuardedSwitch kept;
+        for (const Step& step : c.steps) {
+            kept = step.line != nullptr ? platform::AfterGuardianMessage(kept, step.line)
+                                        : platform::AfterCrtcChange(kept, step.crtc, step.mode);
+        }
+        EXPECT_EQ(kept.overridden, c.overridden) << c.what;
+    }
+    // The run's word that it restored leaves nothing, overridden or not.
+    platform::GuardedSwitch kept = platform::AfterGuardianMessage({}, after);
+    kept = platform::AfterCrtcChange(kept, kCrtc, kDesktopMode);
+    kept = platform::AfterGuardianMessage(kept, "restored\n");
+    EXPECT_FALSE(kept.record.has_value());
+    EXPECT_FALSE(kept.overridden);
 }
 
 }  // namespace

@@ -5,19 +5,15 @@
 #include <signal.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
+#include "SaverModeSwitchRuns.h"
 #include "saver/ondrelle/Ondrelle.h"
 #include "settings/SettingsStore.h"
 #include "shell/window/ResolutionList.h"
@@ -27,36 +23,20 @@
 #include "tests/support/PickedResolution.h"
 #include "tests/support/Process.h"
 #include "tests/support/SaverProgramTest.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/XClient.h"
+#include "x11/ModeRecord.h"
 #include "x11/XDisplay.h"
 
 using namespace std::chrono_literals;
+using mode_switch::Alive;
+using mode_switch::CurrentMode;
+using mode_switch::SaverModeSwitch;
+using mode_switch::WaitUntil;
+using testing_support::ChildProcessesOf;
 using testing_support::Process;
 using testing_support::ReadCommand;
-using testing_support::TempFolder;
-using testing_support::XClient;
 
 namespace {
-
-// The mode xrandr marks as current, as "WxH@R" with the rate rounded.
-std::string CurrentMode() {
-    std::string listing = ReadCommand("xrandr --current");
-    std::string size;
-    for (size_t start = 0; start < listing.size();) {
-        size_t end = listing.find('\n', start);
-        std::string line = listing.substr(start, end - start);
-        start = end == std::string::npos ? listing.size() : end + 1;
-        size_t star = line.find('*');
-        if (line.rfind("   ", 0) == 0 && star != std::string::npos) {
-            size_t nameEnd = line.find_first_of(" _", 3);
-            size_t rateStart = line.rfind(' ', star) + 1;
-            double rate = std::stod(line.substr(rateStart, star - rateStart));
-            return line.substr(3, nameEnd - 3) + "@" + std::to_string(int(rate + 0.5));
-        }
-    }
-    return "none";
-}
 
 // The rate xrandr marks as current, as it prints it ("59.94"); "" when none is marked.
 std::string CurrentRate() {
@@ -69,87 +49,31 @@ std::string CurrentRate() {
     return listing.substr(start, star - start);
 }
 
-// The state letter and the parent of a process from /proc; state 0 when it is gone. A zombie (Z)
-// has ended: it only waits for its parent to collect it.
-struct ProcessState {
-    char state = 0;
-    pid_t parent = 0;
-};
-
-ProcessState StateOf(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    ProcessState result;
-    if (close == std::string::npos || close + 4 > line.size()) {
-        return result;
-    }
-    result.state = line[close + 2];
-    result.parent = pid_t(std::atoi(line.c_str() + close + 4));
-    return result;
+// Stops the run first, so that it cannot see its guardian go and restore, then kills both: the
+// record file is all that is left of the switch.
+void KillRunWithItsGuardian(Process& run) {
+    const std::vector<pid_t> guardians = ChildProcessesOf(run.pid());
+    ASSERT_EQ(guardians.size(), 1u) << "the run has no guardian";
+    run.Signal(SIGSTOP);
+    kill(guardians[0], SIGKILL);
+    ASSERT_TRUE(WaitUntil([&] { return !Alive(guardians[0]); }, 2s));
+    run.Signal(SIGKILL);
+    run.WaitForExit(10s);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(CurrentMode(), "1024x768@60") << "nothing was left to restore";
 }
 
-bool Alive(pid_t pid) {
-    const char state = StateOf(pid).state;
-    return state != 0 && state != 'Z' && state != 'X';
+// The saver's mode as the record in the runtime folder names it, for xrandr's --mode.
+std::string RecordedModeId(const std::string& runtimeFolder) {
+    const std::optional<platform::ModeRecord> record = platform::ReadModeRecord(
+        runtimeFolder + "/display-mode@" + platform::DisplayFileKey() + ".record");
+    if (!record) {
+        return "";
+    }
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%llx", static_cast<unsigned long long>(record->setMode));
+    return id;
 }
-
-template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
-class SaverModeSwitch : public testing_support::SaverProgramTest {
-  protected:
-    std::string desktopMode;
-
-    void SetUp() override {
-        desktopMode = CurrentMode();
-        ASSERT_EQ(desktopMode, "1280x1024@60");
-        // The run's list comes from the same server, so the test finds the item it wants there.
-        std::string error;
-        ASSERT_TRUE(platform::OpenDisplay(error)) << error;
-        ASSERT_GT(testing_support::PickResolution(settings.path(), 1024, 768, 60), 0)
-            << "no 1024x768 at 60 Hz in the list";
-    }
-
-    // Without core files: a crash's dump would only slow the death runs down. In a sanitizer
-    // build the SIGSEGV the test sends must kill the run as it would any other build, not be
-    // reported as a memory error.
-    std::unique_ptr<Process> StartSaver() { return StartSaver(Environment()); }
-
-    // With `env` in place of the usual environment; as the user "nobody" when `asNobody`.
-    std::unique_ptr<Process> StartSaver(std::map<std::string, std::string> env,
-                                        bool asNobody = false) {
-        if (const char* sanitizer = std::getenv("ASAN_OPTIONS")) {
-            env["ASAN_OPTIONS"] = std::string(sanitizer) + ":handle_segv=0";
-        }
-        std::vector<std::string> argv;
-        if (asNobody) {
-            argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-        }
-        argv.insert(argv.end(), {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" /s", SaverPath()});
-        return std::make_unique<Process>(argv, env);
-    }
-
-    // Waits for the saver window and checks the display and the window took the mode.
-    void ExpectSwitched(Process& run) {
-        Window window = x.WaitForWindow("Quindle, ", 30s);
-        ASSERT_NE(window, 0u) << run.StandardError();
-        EXPECT_EQ(CurrentMode(), "1024x768@60");
-        XWindowAttributes attributes = x.Attributes(window);
-        EXPECT_EQ(attributes.width, 1024);
-        EXPECT_EQ(attributes.height, 768);
-    }
-};
 
 }  // namespace
 
@@ -204,7 +128,7 @@ TEST_F(SaverModeSwitch, TheDesktopModeComesBackAfterAnyDeath) {
             auto run = StartSaver();
             ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
                 << run->StandardError();
-            const std::vector<pid_t> guardians = testing_support::ChildProcessesOf(run->pid());
+            const std::vector<pid_t> guardians = ChildProcessesOf(run->pid());
             ASSERT_EQ(guardians.size(), 1u) << "the run has no guardian";
             const auto killed = std::chrono::steady_clock::now();
             run->Signal(signal);
@@ -234,16 +158,8 @@ TEST_F(SaverModeSwitch, TheDesktopModeComesBackAfterAnyDeath) {
 TEST_F(SaverModeSwitch, WhenTheGuardianDiesTooTheNextRunStillKnowsTheDesktopMode) {
     {
         auto run = StartSaver();
-        ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
-            << run->StandardError();
-        const std::vector<pid_t> guardians = testing_support::ChildProcessesOf(run->pid());
-        ASSERT_EQ(guardians.size(), 1u);
-        kill(guardians[0], SIGKILL);
-        ASSERT_TRUE(WaitUntil([&] { return !Alive(guardians[0]); }, 2s));
-        run->Signal(SIGKILL);
-        run->WaitForExit(10s);
-        std::this_thread::sleep_for(300ms);
-        ASSERT_EQ(CurrentMode(), "1024x768@60") << "nothing was left to restore";
+        ASSERT_TRUE(WaitForTheSwitch()) << run->StandardError();
+        KillRunWithItsGuardian(*run);
     }
     auto next = StartSaver();
     ExpectSwitched(*next);
@@ -253,20 +169,79 @@ TEST_F(SaverModeSwitch, WhenTheGuardianDiesTooTheNextRunStillKnowsTheDesktopMode
     EXPECT_EQ(CurrentMode(), desktopMode);
 }
 
-// A mode the user picked while the saver ran is theirs: the guardian restores only while the
-// display still shows the mode the run set.
-TEST_F(SaverModeSwitch, AModeTheUserChoseMeanwhileStays) {
-    auto run = StartSaver();
-    ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
-        << run->StandardError();
-    ReadCommand("xrandr -s 800x600");
-    ASSERT_EQ(CurrentMode(), "800x600@60");
-    run->Signal(SIGKILL);
-    run->WaitForExit(10s);
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(CurrentMode(), "800x600@60");
+// A record outlives a run that died with its guardian, but the switch it records is the saver's
+// only until the display is set again: once the user has put the desktop's mode back by hand and
+// later chosen the saver's mode for the desktop, the next run, one in the desktop's mode, drops
+// the record with a line instead of "restoring" a mode the user left.
+TEST_F(SaverModeSwitch, AStaleRecordDoesNotUndoTheUsersLaterChoice) {
+    std::string modeId;
+    {
+        auto run = StartSaver();
+        ASSERT_TRUE(WaitForTheSwitch()) << run->StandardError();
+        modeId = RecordedModeId(runtime.path());
+        ASSERT_NE(modeId, "") << "no record of the switch";
+        KillRunWithItsGuardian(*run);
+    }
     ReadCommand("xrandr -s 1280x1024");
     ASSERT_EQ(CurrentMode(), desktopMode);
+    ReadCommand("xrandr --output DUMMY0 --mode " + modeId);
+    ASSERT_EQ(CurrentMode(), "1024x768@60");
+    {
+        platform::SettingsStore store(settings.path());
+        ASSERT_TRUE(store.OpenKey(SettingsKey(Ondrelle()), true));
+        store.WriteInteger("resolution", 0);
+        store.Commit();
+    }
+    auto next = StartSaver();
+    const Window window = x.WaitForWindow("Quindle, ", 30s);
+    ASSERT_NE(window, 0u) << next->StandardError();
+    EXPECT_EQ(CurrentMode(), "1024x768@60") << "the record undid the user's choice";
+    const std::string error = next->StandardError();
+    EXPECT_NE(error.find("Quindle: the display was set again after the saver's switch that "),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(RecordedModeId(runtime.path()), "") << "the record is still there";
+    x.PressKey("space");
+    EXPECT_EQ(next->WaitForExit(15s), 0) << next->StandardError();
+    EXPECT_EQ(CurrentMode(), "1024x768@60");
+    ReadCommand("xrandr -s 1280x1024");
+}
+
+// A mode the user picked while the saver ran is theirs: the guardian restores only while the
+// display still shows the mode the run set, and the run's switch is the last that set it.
+TEST_F(SaverModeSwitch, AModeTheUserChoseMeanwhileStays) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> commands;  // "MODE" stands for the saver's mode's id
+        const char* userMode;
+    };
+    const Case kCases[] = {
+        {"another mode", {"xrandr -s 800x600"}, "800x600@60"},
+        {"the desktop's mode, then the saver's again",
+         {"xrandr -s 1280x1024", "xrandr --output DUMMY0 --mode MODE"},
+         "1024x768@60"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        auto run = StartSaver();
+        ASSERT_TRUE(WaitForTheSwitch()) << run->StandardError();
+        const std::string modeId = RecordedModeId(runtime.path());
+        for (std::string command : c.commands) {
+            if (command.find("MODE") != std::string::npos) {
+                command.replace(command.find("MODE"), 4, modeId);
+            }
+            ReadCommand(command);
+        }
+        ASSERT_EQ(CurrentMode(), c.userMode);
+        const std::vector<pid_t> guardians = ChildProcessesOf(run->pid());
+        ASSERT_EQ(guardians.size(), 1u);
+        run->Signal(SIGKILL);
+        run->WaitForExit(10s);
+        EXPECT_TRUE(WaitUntil([&] { return !Alive(guardians[0]); }, 2s));
+        EXPECT_EQ(CurrentMode(), c.userMode);
+        ReadCommand("xrandr -s 1280x1024");
+        ASSERT_EQ(CurrentMode(), desktopMode);
+    }
 }
 
 // The display lists 1024x768 at 60.00 Hz and at 59.94 Hz, two items that read the same. Picking
@@ -349,27 +324,10 @@ const TroubleCase kTroubles[] = {
 };
 // clang-format on
 
-// The folder a run of "nobody" without XDG_RUNTIME_DIR takes, made first by root, private to root.
-class PlantedFolder {
-  public:
-    PlantedFolder() {
-        std::filesystem::remove_all(kPath);
-        EXPECT_EQ(mkdir(kPath, 0700), 0) << std::strerror(errno);
-    }
-    ~PlantedFolder() { std::filesystem::remove_all(kPath); }
-
-  private:
-    static constexpr const char* kPath = "/tmp/quindle-65534";
-};
-
 // A file system of its own at `path`, as small as can be and filled to the last byte.
 class FullFileSystem {
   public:
-    explicit FullFileSystem(const std::string& path) : path_(path) {
-        mkdir(path.c_str(), 0700);
-        mounted_ = mount("quindle-test", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                         "size=64k,mode=0700") == 0;
-        EXPECT_TRUE(mounted_) << path << ": " << std::strerror(errno);
+    explicit FullFileSystem(const std::string& path) : mount_(path, "size=64k,mode=0700") {
         const int fd = open((path + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         char block[4096] = {};
         for (size_t size : {sizeof block, size_t(1)}) {
@@ -378,15 +336,9 @@ class FullFileSystem {
         }
         close(fd);
     }
-    ~FullFileSystem() {
-        if (mounted_) {
-            umount2(path_.c_str(), MNT_DETACH);
-        }
-    }
 
   private:
-    std::string path_;
-    bool mounted_ = false;
+    mode_switch::TmpfsMount mount_;
 };
 
 }  // namespace
@@ -399,11 +351,11 @@ TEST_F(SaverModeSwitch, WithoutARecordFileTheGuardianStillRestoresTheMode) {
         SCOPED_TRACE(c.what);
         std::map<std::string, std::string> env = Environment();
         bool asNobody = false;
-        std::unique_ptr<PlantedFolder> planted;
+        std::unique_ptr<mode_switch::PlantedFolder> planted;
         std::unique_ptr<FullFileSystem> full;
         switch (c.trouble) {
             case RecordTrouble::PlantedFolder:
-                planted = std::make_unique<PlantedFolder>();
+                planted = std::make_unique<mode_switch::PlantedFolder>();
                 env["XDG_RUNTIME_DIR"] = "";
                 env["HOME"] = settings.path();
                 ASSERT_EQ(testing_support::HandToNobody(settings.path()), "");
@@ -424,10 +376,11 @@ TEST_F(SaverModeSwitch, WithoutARecordFileTheGuardianStillRestoresTheMode) {
                 env["XDG_RUNTIME_DIR"] = runtime.path() + "/full";
                 break;
         }
-        auto run = StartSaver(env, asNobody);
+        auto run =
+            StartSaver(env, asNobody ? mode_switch::AsUser(65534) : std::vector<std::string>{});
         ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
             << run->StandardError();
-        const std::vector<pid_t> guardians = testing_support::ChildProcessesOf(run->pid());
+        const std::vector<pid_t> guardians = ChildProcessesOf(run->pid());
         ASSERT_EQ(guardians.size(), 1u) << "the run has no guardian";
         const std::string error = run->StandardError();
         const size_t line = error.find("Quindle: cannot keep the display mode record");

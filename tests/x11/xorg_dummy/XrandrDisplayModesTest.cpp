@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +208,82 @@ TEST_F(XrandrOnDummyServer, InitGraphicsSwitchesTheModeAndTheViewDrawsOnIt) {
 
 }  // namespace
 
+// What a switch tells its sink: the record before it, and after it the same with its time.
+class RecordingSink : public platform::ModeRecordSink {
+  public:
+    bool Switching(const platform::ModeRecord& record) override {
+        before = record;
+        return true;
+    }
+    void Switched(const platform::ModeRecord& record) override { after = record; }
+    void Restored() override {}
+
+    platform::ModeRecord before;
+    platform::ModeRecord after;
+};
+
+// A connection of the test's own for the restores, as the guardian has one of its own.
+class OwnConnection {
+  public:
+    OwnConnection() : display_(XOpenDisplay(nullptr)) {}
+    ~OwnConnection() {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    Display* get() const { return display_; }
+
+  private:
+    Display* display_;
+};
+
+void RunCommand(const std::string& command) {
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// A record is applied only while the server reports no setting of the display since the switch
+// it records: one the user set back and then to the saver's mode again is dropped, and so is
+// one that does not say when the switch was.
+TEST_F(XrandrOnDummyServer, ARecordIsAppliedOnlyWhileNothingSetTheDisplaySinceItsSwitch) {
+    RecordingSink sink;
+    std::unique_ptr<platform::DisplayModeDriver> switching =
+        platform::OpenXrandrDisplayModes(&sink);
+    const OwnConnection connection;
+    ASSERT_NE(connection.get(), nullptr);
+    const DisplayMode mode{1024, 768, 32, 60};
+
+    ASSERT_TRUE(switching->Change(mode));
+    EXPECT_EQ(sink.before.setTime, 0u) << "a time before the switch was made";
+    ASSERT_NE(sink.after.setTime, 0u);
+    EXPECT_EQ(sink.after.setMode, sink.before.setMode);
+    EXPECT_EQ(platform::RestoreRecordedMode(connection.get(), sink.after,
+                                            platform::RecordTrust::Unchanged),
+              platform::RecordedRestore::Restored);
+    EXPECT_EQ(AskTheServer().modeWidth, 1280);
+
+    // The user puts the desktop's mode back by hand, then picks the saver's mode for it.
+    ASSERT_TRUE(switching->Change(mode));
+    const platform::ModeRecord record = sink.after;
+    char modeId[32];
+    std::snprintf(modeId, sizeof modeId, "0x%llx", static_cast<unsigned long long>(record.setMode));
+    RunCommand(std::string("xrandr -s 1280x1024 && xrandr --output DUMMY0 --mode ") + modeId);
+    ASSERT_EQ(AskTheServer().modeWidth, 1024);
+    EXPECT_EQ(
+        platform::RestoreRecordedMode(connection.get(), record, platform::RecordTrust::Unchanged),
+        platform::RecordedRestore::Overridden);
+    platform::ModeRecord undated = record;
+    undated.setTime = 0;
+    EXPECT_EQ(
+        platform::RestoreRecordedMode(connection.get(), undated, platform::RecordTrust::Unchanged),
+        platform::RecordedRestore::Undated);
+    EXPECT_EQ(AskTheServer().modeWidth, 1024) << "a record undid the user's choice";
+    // A live guardian, which saw no change, trusts the mode shown.
+    EXPECT_EQ(
+        platform::RestoreRecordedMode(connection.get(), undated, platform::RecordTrust::ModeShown),
+        platform::RecordedRestore::Restored);
+    EXPECT_EQ(AskTheServer().modeWidth, 1280);
+}
+
 // A record left by a run on an earlier X server names ids this server may not have: it is dropped
 // without an X error ending the program and without touching the display; a record whose mode is
 // no longer shown is dropped as well.
@@ -217,11 +295,15 @@ TEST(RecordedDisplayMode, ARecordThatDoesNotFitTheDisplayIsDroppedAndChangesNoth
     record.crtc = 0x7ffffff0;  // no such controller
     record.originalMode = 1;
     record.setMode = 2;
+    record.setTime = 3;
     record.screenWidth = 640;
     record.screenHeight = 480;
     std::string why;
     ASSERT_TRUE(platform::WriteModeRecord(path, record, why)) << why;
-    EXPECT_EQ(platform::RestoreRecordedMode(path), platform::RecordedRestore::NotNeeded);
+    const OwnConnection connection;
+    ASSERT_NE(connection.get(), nullptr);
+    EXPECT_EQ(platform::RestoreRecordedMode(connection.get(), path),
+              platform::RecordedRestore::NotNeeded);
     EXPECT_NE(access(path.c_str(), F_OK), 0) << "the record is still there";
     const ServerView after = AskTheServer();
     EXPECT_EQ(after.modeWidth, before.modeWidth);
