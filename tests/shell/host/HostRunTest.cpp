@@ -25,6 +25,23 @@ using testing_support::XClient;
 
 namespace {
 
+// The frame rate appears in the top left corner once a second of frames has been counted: white
+// text on black, while the intro leaves that corner black.
+bool FrameRateShown(XClient& x, Window window) {
+    XImage* image = XGetImage(x.display(), window, 0, 0, 40, 16, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    bool white = false;
+    for (int py = 0; py < 16 && !white; ++py) {
+        for (int px = 0; px < 40 && !white; ++px) {
+            white = (XGetPixel(image, px, py) & 0xFFFFFF) == 0xFFFFFF;
+        }
+    }
+    XDestroyImage(image);
+    return white;
+}
+
 class HostRun : public ::testing::Test {
   protected:
     XClient x;
@@ -186,6 +203,24 @@ TEST_F(HostRun, AResizeFloodAndTheWindowsDestructionEndTheRunQuietlyAndKeepMemor
     EXPECT_LT(flooded.peakKilobytes, quiet.peakKilobytes + quiet.peakKilobytes / 4)
         << "quiet " << quiet.peakKilobytes << " kB, flooded " << flooded.peakKilobytes << " kB";
 #endif
+}
+
+// A window larger than the OpenGL driver can draw (Mesa's software driver draws 16384 pixels a
+// side at most, and crashed in a window of 32767 x 32767): the view covers what the driver
+// reaches, from the top left corner, and the run goes on until the host ends it.
+TEST_F(HostRun, AWindowLargerThanTheDriverCanDrawIsDrawnAsFarAsItReaches) {
+    Window host = HostWindow(32767, 32767);
+    // The frame rate shows once a second of frames has been drawn, in the corner on the screen.
+    auto run = StartHost({"-window-id", std::to_string(host), "-fps"});
+    EXPECT_TRUE(WaitFor([&] { return FrameRateShown(x, host); }, 60s)) << run->StandardError();
+    const Window view = ViewOf(host);
+    ASSERT_NE(view, 0u);
+    const XWindowAttributes drawn = x.Attributes(view);
+    EXPECT_LT(drawn.width, 32767);
+    EXPECT_EQ(drawn.height, drawn.width);
+    EXPECT_GT(drawn.width, x.Attributes(DefaultRootWindow(x.display())).width);
+    EndsCleanly(*run);
+    EXPECT_EQ(run->StandardError(), "");
 }
 
 TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
@@ -367,23 +402,7 @@ TEST_F(HostRun, WithoutAWindowItOpensItsOwnAndShowsTheFrameRate) {
         << x.IconSizes(own);
     // It is the icon the desktop's menus show, size for size.
     EXPECT_EQ(testing_support::IconDifferenceFromTheme(x, own, QUINDLE_ICON_THEME_DIR), "");
-    // The figure appears in the top left corner once a second has been counted: white text on
-    // black, while the intro leaves that corner black.
-    auto cornerHasWhite = [&] {
-        XImage* image = XGetImage(x.display(), own, 0, 0, 40, 16, AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return false;
-        }
-        bool white = false;
-        for (int py = 0; py < 16 && !white; ++py) {
-            for (int px = 0; px < 40 && !white; ++px) {
-                white = (XGetPixel(image, px, py) & 0xFFFFFF) == 0xFFFFFF;
-            }
-        }
-        XDestroyImage(image);
-        return white;
-    };
-    EXPECT_TRUE(WaitFor(cornerHasWhite)) << run->StandardError();
+    EXPECT_TRUE(WaitFor([&] { return FrameRateShown(x, own); })) << run->StandardError();
 
     // The window manager's close ends the run like the host's signal.
     XEvent close{};
