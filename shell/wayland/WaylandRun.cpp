@@ -19,6 +19,7 @@
 #include "shell/ProgramInfo.h"
 #include "shell/wayland/FrameGate.h"
 #include "system/Clock.h"
+#include "system/ConnectWatch.h"
 #include "system/RunningInstance.h"
 #include "system/Signals.h"
 #include "wayland/WaylandSession.h"
@@ -249,6 +250,10 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
     }
     std::unique_ptr<platform::WaylandSession> session;
     try {
+        // A compositor that takes the connection and never answers would keep the saver, and
+        // the locker that stops it first, waiting for ever.
+        platform::ConnectWatch watch(WaylandProgramName(name),
+                                     "the Wayland compositor at " + SessionName(), 1);
         session = platform::WaylandSession::Connect(name);
     } catch (const std::exception& failure) {
         ReportWaylandError(name, failure.what());

@@ -12,6 +12,7 @@
 
 #include "HostTestSupport.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/SilentSocket.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ThemeIcon.h"
 
@@ -20,6 +21,7 @@ using testing_support::ChildrenOf;
 using testing_support::PrivateXServer;
 using testing_support::Process;
 using testing_support::ProcessorSeconds;
+using testing_support::SilentSocket;
 using testing_support::TempFolder;
 using testing_support::XClient;
 
@@ -234,6 +236,12 @@ TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
     withoutGlx.glx = false;
     PrivateXServer noGlx(withoutGlx);
     ASSERT_TRUE(noGlx.Up()) << "Xvfb did not start: " << noGlx.Log();
+    // Servers that take the connection and never answer; the wait for them is shortened.
+    PrivateXServer halted;
+    ASSERT_TRUE(halted.Up()) << "Xvfb did not start: " << halted.Log();
+    halted.Halt();
+    const SilentSocket silent = SilentSocket::XDisplay();
+    ASSERT_NE(silent.name(), "");
 
     struct Case {
         std::vector<std::string> arguments;
@@ -259,6 +267,14 @@ TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
          {{"DISPLAY", noGlx.name()}},
          1,
          "SetPixelFormat failed (the X server has no GLX extension)"},
+        {{"-root"},
+         {{"DISPLAY", halted.name()}, {"QUINDLE_CONNECT_TIMEOUT_MS", "300"}},
+         1,
+         "the X display \"" + halted.name() + "\" did not answer within 0.3 s"},
+        {{"-root"},
+         {{"DISPLAY", silent.name()}, {"QUINDLE_CONNECT_TIMEOUT_MS", "300"}},
+         1,
+         "the X display \"" + silent.name() + "\" did not answer within 0.3 s"},
     };
     for (const Case& c : cases) {
         std::string label = c.arguments.empty() ? "(env)" : c.arguments[0];
@@ -270,6 +286,24 @@ TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
         EXPECT_NE(lines[0].find(c.messagePart), std::string::npos) << lines[0];
     }
     XDestroyWindow(x.display(), inputOnly);
+}
+
+// A host ends a module that still waits for a display that does not answer: the module goes at
+// once, well before the 10 s that bound its wait, and says what it was waiting for.
+TEST_F(HostRun, TerminationSignalsEndTheWaitForADisplayThatDoesNotAnswer) {
+    SilentSocket silent = SilentSocket::XDisplay();
+    ASSERT_NE(silent.name(), "");
+    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"},
+                                       std::pair{SIGHUP, "SIGHUP"}}) {
+        auto run = StartHost({"-root"}, {{"DISPLAY", silent.name()}});
+        ASSERT_TRUE(silent.WaitForClient(20s)) << run->StandardError();
+        EXPECT_TRUE(run->Running());
+        run->Signal(signal);
+        EXPECT_EQ(run->WaitForExit(5s), 0) << name;
+        EXPECT_EQ(run->StandardError(), std::string("ondrelle-xss: ended by ") + name +
+                                            " while connecting to the X display \"" +
+                                            silent.name() + "\"\n");
+    }
 }
 
 TEST_F(HostRun, HelpAndVersionGoToStandardOutputAndSucceed) {
