@@ -1,5 +1,6 @@
 #include "system/ConnectWatch.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +64,17 @@ void TimeUp(int) {
     WriteAndEnd(watched.lines->timedOut, watched.lines->timeoutStatus);
 }
 
+// The bound in words: "10 s", "0.3 s".
+std::string ConnectTimeoutText(int milliseconds) {
+    std::string text = std::to_string(milliseconds / 1000);
+    if (const int rest = milliseconds % 1000; rest != 0) {
+        std::string fraction = std::to_string(1000 + rest).substr(1);
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        text += "." + fraction;
+    }
+    return text + " s";
+}
+
 }  // namespace
 
 int ConnectTimeoutMilliseconds() {
@@ -77,16 +89,6 @@ int ConnectTimeoutMilliseconds() {
         return kConnectTimeoutMilliseconds;
     }
     return int(value);
-}
-
-std::string ConnectTimeoutText(int milliseconds) {
-    std::string text = std::to_string(milliseconds / 1000);
-    if (const int rest = milliseconds % 1000; rest != 0) {
-        std::string fraction = std::to_string(1000 + rest).substr(1);
-        fraction.erase(fraction.find_last_not_of('0') + 1);
-        text += "." + fraction;
-    }
-    return text + " s";
 }
 
 ConnectWatch::ConnectWatch(const std::string& program, const std::string& server,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <signal.h>
-#include <time.h>
 
 #include <string>
 
@@ -12,9 +11,6 @@ namespace platform {
 // (a whole number of milliseconds from 1 to 10000; any other value leaves 10 s), so that a test
 // of a server that never answers need not wait the whole bound.
 int ConnectTimeoutMilliseconds();
-
-// The bound in words, as the lines below give it: "10 s", "0.3 s".
-std::string ConnectTimeoutText(int milliseconds);
 
 // While it lives, connecting to `server` ("the X display \":5\"") cannot hold the process. The
 // libraries that connect wait for the server's first answer without a bound, and go on waiting
