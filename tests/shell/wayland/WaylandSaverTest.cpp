@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -267,9 +266,9 @@ TEST_F(WaylandSaver, EveryNameOfTheCompositorsSocketIsOneSession) {
     // Each name stops the saver started under the one before it.
     const size_t count = std::size(names);
     for (size_t i = 0; i < count; ++i) {
-        const auto& [stoppedWhat, stopName] = names[(i + 1) % count];
+        const auto& [stopWhat, stopName] = names[(i + 1) % count];
         SCOPED_TRACE(std::string("started under ") + names[i].first + ", stopped under " +
-                     stoppedWhat);
+                     stopWhat);
         if (i > 0) {
             saver = startUnder(names[i].second, {});
         }
