@@ -64,6 +64,11 @@ GLV::GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surfac
     if (!context_->MakeCurrent()) {
         throw platform::ErrorWithCause("wglMakeCurrent failed", context_->FailureCause());
     }
+    // Known before anything is sized or drawn: a drawable beyond it is not drawn into safely.
+    GLint largest[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    largestWidth_ = largest[0] > 0 ? largest[0] : largestWidth_;
+    largestHeight_ = largest[1] > 0 ? largest[1] : largestHeight_;
     // Decided before anything is drawn, so that the first clear goes to the canvas already.
     keeping_ =
         platform::DecideFrameKeeping(keeping, context_->DoubleBuffered(), context_->SwapCopies(),
@@ -101,8 +106,7 @@ GLV::~GLV() {
 }
 
 bool GLV::MakeCanvas() {
-    canvas_ = platform::PersistentCanvas::Create(std::max(1, control_->ClientWidth()),
-                                                 std::max(1, control_->ClientHeight()),
+    canvas_ = platform::PersistentCanvas::Create(DrawnWidth(), DrawnHeight(),
                                                  context_->canvasFormat(), context_->procLookup());
     return canvas_ != nullptr;
 }
@@ -154,19 +158,25 @@ platform::FrameKeeping GLV::frameKeeping() const {
     return keeping_;
 }
 
+int GLV::DrawnWidth() const {
+    return std::clamp(control_->ClientWidth(), 1, largestWidth_);
+}
+
+int GLV::DrawnHeight() const {
+    return std::clamp(control_->ClientHeight(), 1, largestHeight_);
+}
+
 void GLV::ControlResize() {
-    const int width = control_->ClientWidth();
     // A window with no height still gets a usable projection rather than a division by zero.
-    const int height = std::max(1, control_->ClientHeight());
-    width_ = std::max(1, width);
-    height_ = height;
-    context_->Resize(width, height);
+    width_ = DrawnWidth();
+    height_ = DrawnHeight();
+    context_->Resize(width_, height_);
     if (canvas_ != nullptr) {
         canvas_->Resize(width_, height_);
     }
     glMatrixMode(GL_PROJECTION);
-    glViewport(0, 0, width, control_->ClientHeight());
+    glViewport(0, 0, width_, height_);
     glLoadIdentity();
-    gluPerspective(fieldOfView_, static_cast<float>(width) / height, 0.1, farPlane_);
+    gluPerspective(fieldOfView_, static_cast<float>(width_) / height_, 0.1, farPlane_);
     glMatrixMode(GL_MODELVIEW);
 }

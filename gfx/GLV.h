@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -58,7 +59,9 @@ class GLV {
     // How this view keeps its frames.
     platform::FrameKeeping frameKeeping() const;
 
-    // Keeps viewport and projection in step with the control's client size.
+    // Keeps viewport and projection in step with the control's client size, as far as the
+    // driver's viewport reaches: of a window larger than that, the view covers the top left
+    // part the driver can draw (a driver asked for more may crash).
     void ControlResize();
 
     const std::string& renderer() const { return renderer_; }
@@ -69,6 +72,9 @@ class GLV {
   private:
     bool MakeCanvas();
     bool Swap();
+    // The control's client size, at least 1 and at most the driver's viewport.
+    int DrawnWidth() const;
+    int DrawnHeight() const;
 
     std::string renderer_;
     std::string version_;
@@ -84,6 +90,9 @@ class GLV {
     // The size last given to the surface, at least 1 x 1.
     int width_ = 1;
     int height_ = 1;
+    // GL_MAX_VIEWPORT_DIMS; no bound where the driver does not say.
+    int largestWidth_ = std::numeric_limits<int>::max();
+    int largestHeight_ = std::numeric_limits<int>::max();
     int fieldOfView_ = 50;
     int farPlane_ = 100;
     bool holdSwaps_ = false;

@@ -30,4 +30,8 @@ bool TerminationRequested() {
     return terminationSignal != 0;
 }
 
+int TerminationSignal() {
+    return terminationSignal;
+}
+
 }  // namespace platform

@@ -8,5 +8,7 @@ namespace platform {
 // that has gone fails with an error the window system reports.
 void InstallTerminationSignals();
 bool TerminationRequested();
+// The termination signal that came last, 0 while none has.
+int TerminationSignal();
 
 }  // namespace platform

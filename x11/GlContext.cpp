@@ -206,10 +206,11 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
         // No background: until the first swap, the parent's picture shows through unchanged.
         attributes.background_pixmap = None;
         attributes.event_mask = 0;
+        // 1 x 1 until the view gives it its size, which the driver's limits bound: a driver
+        // made current on a larger window than it can draw may crash on the first frame.
         x_->window = XCreateWindow(
-            display, parent, 0, 0, unsigned(std::max(1, control_.ClientWidth())),
-            unsigned(std::max(1, control_.ClientHeight())), 0, visual->depth, InputOutput,
-            visual->visual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
+            display, parent, 0, 0, 1, 1, 0, visual->depth, InputOutput, visual->visual,
+            CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
         if (trap.Failed()) {
             // The id was handed out although the server refused the window; forget it.
             x_->window = 0;
@@ -269,6 +270,11 @@ void GlContext::Resize(int width, int height) {
                   unsigned(std::max(1, height)));
     // The driver reads the drawable's size from the server; let it see the new one.
     XSync(x_->display, False);
+    if (!x_->mapped && IsCurrent()) {
+        // Mesa's software driver reads the window's size anew only after a swap: one on the
+        // window while it is unmapped shows nothing, and lets the first frame have its size.
+        glXSwapBuffers(x_->display, x_->window);
+    }
 }
 
 bool GlContext::SwapBuffers() {

@@ -9,10 +9,12 @@
 
 namespace platform {
 
-// An OpenGL context on its own child window, which covers the client area of a control. The
-// child selects no input, so keys, clicks and motion reach the control's window as before. It
-// stays unmapped until the first SwapBuffers, so a context that has shown nothing yet hides
-// nothing that is drawn on the control.
+// An OpenGL context on its own child window, which covers the client area of a control as far as
+// Resize makes it: it starts 1 x 1, so the context is never made current on a window larger than
+// the driver can draw, and the view sizes it within the driver's limits. The child selects no
+// input, so keys, clicks and motion reach the control's window as before. It stays unmapped
+// until the first SwapBuffers, so a context that has shown nothing yet hides nothing that is
+// drawn on the control.
 //
 // Set-up runs in three steps that report failure separately; the destructor releases whatever
 // the steps obtained.

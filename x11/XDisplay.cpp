@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "system/ConnectWatch.h"
+
 namespace platform {
 
 namespace {
@@ -129,18 +131,20 @@ ScreenSize DefaultScreenSize() {
     return {DisplayWidth(display, screen), DisplayHeight(display, screen)};
 }
 
-bool OpenDisplay(std::string& error) {
+bool OpenDisplay(std::string& error, const std::string& program, int timeoutStatus) {
     if (fl_display != nullptr) {
         return true;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        const char* name = std::getenv("DISPLAY");
-        error = std::string("cannot open the X display \"") + (name ? name : "") +
-                "\"; is an X server running?";
+    const char* name = std::getenv("DISPLAY");
+    const std::string display = std::string("the X display \"") + (name ? name : "") + "\"";
+    // The toolkit's first requests wait for answers too, so they are watched with the connection.
+    ConnectWatch watch(program, display, timeoutStatus);
+    Display* connection = XOpenDisplay(nullptr);
+    if (connection == nullptr) {
+        error = "cannot open " + display + "; is an X server running?";
         return false;
     }
-    fl_open_display(display);
+    fl_open_display(connection);
     XSetErrorHandler(ReportXError);
     static const bool repeatsReportedAtExit = std::atexit(ReportRepeatedXErrors) == 0;
     (void)repeatsReportedAtExit;

@@ -8,8 +8,10 @@ struct _XDisplay;
 namespace platform {
 
 // Opens the X display for the toolkit. Without one it returns false and says why in `error`,
-// instead of letting the toolkit end the process.
-bool OpenDisplay(std::string& error);
+// instead of letting the toolkit end the process. A server that takes the connection and does
+// not answer, or a termination signal while it is made, ends the process with one line that
+// begins with `program` (see ConnectWatch), the silence with `timeoutStatus`.
+bool OpenDisplay(std::string& error, const std::string& program = "Quindle", int timeoutStatus = 1);
 
 // The open display (Xlib's Display); null before OpenDisplay succeeded.
 _XDisplay* XDisplay();

@@ -72,7 +72,7 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         setenv("DISPLAY", options.displayName.c_str(), 1);
     }
     std::string error;
-    if (!platform::OpenDisplay(error)) {
+    if (!platform::OpenDisplay(error, HostProgramName(name), 1)) {
         ReportHostError(name, error);
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "shell/wayland/WaylandRun.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "shell/ProgramInfo.h"
 #include "shell/wayland/FrameGate.h"
 #include "system/Clock.h"
+#include "system/ConnectWatch.h"
 #include "system/RunningInstance.h"
 #include "system/Signals.h"
 #include "wayland/WaylandSession.h"
@@ -38,11 +41,33 @@ constexpr int kStopTimeoutMilliseconds = 5000;
 // key ended the saver, a lock command) waits this long, so it stays short.
 constexpr int kStopGraceMilliseconds = 500;
 
-// The record of the running saver, one per user and Wayland session. A session named by an
-// absolute socket path keys the record by that path.
-std::string InstanceName(const std::string& moduleName) {
+// The session as WAYLAND_DISPLAY names it, wayland-0 without it, as libwayland takes it.
+std::string SessionName() {
     const char* display = std::getenv("WAYLAND_DISPLAY");
-    const std::string session = display != nullptr && *display != '\0' ? display : "wayland-0";
+    return display != nullptr && *display != '\0' ? display : "wayland-0";
+}
+
+// Where libwayland looks for the compositor's socket: an absolute name as it is, any other in
+// XDG_RUNTIME_DIR; empty where it would not look.
+std::string SocketPath(const std::string& session) {
+    if (session[0] == '/') {
+        return session;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && runtime[0] == '/' ? runtime + std::string("/") + session : "";
+}
+
+// The record of the running saver, one per user and Wayland session. It is keyed by the
+// compositor's socket itself, its device and inode, so that every name that reaches one
+// compositor (its name in the runtime folder, its absolute path, a link to it, a path through
+// ".." or "//") finds the one saver. Where no socket is there, the name is the key.
+std::string InstanceName(const std::string& moduleName) {
+    const std::string session = SessionName();
+    struct stat socket {};
+    if (stat(SocketPath(session).c_str(), &socket) == 0 && S_ISSOCK(socket.st_mode)) {
+        return WaylandProgramName(moduleName) + "@socket-" + std::to_string(socket.st_dev) + "-" +
+               std::to_string(socket.st_ino);
+    }
     return WaylandProgramName(moduleName) + "@" + platform::FileNameKey(session);
 }
 
@@ -225,6 +250,10 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
     }
     std::unique_ptr<platform::WaylandSession> session;
     try {
+        // A compositor that takes the connection and never answers would keep the saver, and
+        // the locker that stops it first, waiting for ever.
+        platform::ConnectWatch watch(WaylandProgramName(name),
+                                     "the Wayland compositor at " + SessionName(), 1);
         session = platform::WaylandSession::Connect(name);
     } catch (const std::exception& failure) {
         ReportWaylandError(name, failure.what());

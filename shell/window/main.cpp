@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
         platform::UseToolkitWindowIdentity(SaverProgramName(name), AppIcons());
         platform::InstallTerminationSignals();
         std::string error;
-        if (!platform::OpenDisplay(error)) {
+        // A display that never answers ends the run with a line too, and with 0 as every path.
+        if (!platform::OpenDisplay(error, "Quindle", 0)) {
             std::fprintf(stderr, "Quindle: %s\n", error.c_str());
             return 0;
         }

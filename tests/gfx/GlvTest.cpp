@@ -158,6 +158,27 @@ TEST_F(GlvOnWindow, AZeroClientHeightStillGivesAFiniteProjection) {
     ExpectPerspective(projection, 640.0);
 }
 
+// A driver asked to draw beyond its largest viewport may crash (Mesa's software driver did in a
+// window of 32767 x 32767): the view covers the part it reaches, from the top left corner.
+TEST_F(GlvOnWindow, AClientAreaBeyondTheDriversViewportIsDrawnAsFarAsItReaches) {
+    TestWindow window(320, 240);
+    GLV view(window, platform::MakeGlxContext(window, 1));
+    GLint largest[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    ASSERT_GT(largest[1], 0);
+    window.ReportHeight(largest[1] + 1000);
+    view.ControlResize();
+    EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 320, largest[1]}));
+    ExpectPerspective(Matrix(GL_PROJECTION_MATRIX), 320.0 / largest[1]);
+    XWindowAttributes child{};
+    XGetWindowAttributes(platform::XDisplay(), ChildOf(window.NativeWindow()), &child);
+    EXPECT_EQ(child.width, 320);
+    EXPECT_EQ(child.height, largest[1]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(view.Present());
+    glFinish();
+}
+
 TEST_F(GlvOnWindow, ReportsTheDriverAndTheMultitextureEntryPoints) {
     TestWindow window(320, 240);
     gfx::glActiveTextureARB = nullptr;

@@ -31,6 +31,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/Process.h"
+#include "tests/support/SilentSocket.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XClient.h"
 
@@ -39,6 +40,7 @@ using testing_support::PrivateXServer;
 using testing_support::Process;
 using testing_support::ReadWholeFile;
 using testing_support::ScopedEnv;
+using testing_support::SilentSocket;
 using testing_support::TempFolder;
 using testing_support::WriteWholeFile;
 using testing_support::XClient;
@@ -65,15 +67,18 @@ enum class Damage {
     ServerWithoutGlx,        // the run's X server has no GLX extension
     DeviceLinkForSettings,   // the settings file is a link to /dev/zero, which never ends
     UnknownTrailsValue,      // QUINDLE_TRAILS holds a word the view does not know
+    HaltedXServer,           // the run's X server is halted (SIGSTOP): it takes connections only
+    SilentXDisplay,          // the run's display is a socket that takes connections only
 };
 
 enum class Ending {
-    ByItself,          // the run ends on its own after the message
-    GoesOnUntilAKey,   // the message, then the effect runs until a key press
-    DisplayGoesAway,   // the X server of the run stops while the saver is up
-    SignalEndsTheBox,  // the message box stays up until a termination signal ends the run
-    NoOneWatches,      // ends by itself even though an error box would wait for a person
-    ReportUntilAKey,   // the message, then the failed qualification's report until a key press
+    ByItself,               // the run ends on its own after the message
+    GoesOnUntilAKey,        // the message, then the effect runs until a key press
+    DisplayGoesAway,        // the X server of the run stops while the saver is up
+    SignalEndsTheBox,       // the message box stays up until a termination signal ends the run
+    NoOneWatches,           // ends by itself even though an error box would wait for a person
+    ReportUntilAKey,        // the message, then the failed qualification's report until a key press
+    SignalWhileConnecting,  // a termination signal while the run waits for its display to answer
 };
 
 struct BadInput {
@@ -142,6 +147,18 @@ const BadInput kCases[] = {
     {"unknown QUINDLE_TRAILS value", {"/s"}, Damage::UnknownTrailsValue, true,
      "ondrelle: QUINDLE_TRAILS=fbo is not one of auto, canvas or readback; using auto",
      Ending::GoesOnUntilAKey},
+    // The wait for the display is bounded (shortened here to 0.3 s), and a signal ends it.
+    {"halted X server", {"/s"}, Damage::HaltedXServer, true,
+     "did not answer within 0.3 s", Ending::ByItself},
+    {"halted X server, settings window", {"/c"}, Damage::HaltedXServer, true,
+     "did not answer within 0.3 s", Ending::ByItself},
+    {"display that never answers, preview", {"/p", "12345"}, Damage::SilentXDisplay, true,
+     "did not answer within 0.3 s", Ending::ByItself},
+    {"termination signal while the display does not answer", {"/s"}, Damage::SilentXDisplay,
+     true, "ended by SIGTERM while connecting to the X display", Ending::SignalWhileConnecting},
+    {"termination signal while the display does not answer, settings window", {"/c"},
+     Damage::SilentXDisplay, true, "ended by SIGTERM while connecting to the X display",
+     Ending::SignalWhileConnecting},
 };
 // clang-format on
 
@@ -222,6 +239,8 @@ void PrepareFolder(const std::string& folder, Damage damage) {
         case Damage::SaverOnAnotherDisplay:
         case Damage::UnknownTrailsValue:
         case Damage::ServerWithoutGlx:
+        case Damage::HaltedXServer:
+        case Damage::SilentXDisplay:
         case Damage::Intact:
             CopyFile(kLogo, data + "/logo.dat");
             break;
@@ -406,6 +425,21 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
         ASSERT_TRUE(server->Up()) << "Xvfb did not start: " << server->Log();
         env["DISPLAY"] = server->name();
     }
+    std::unique_ptr<PrivateXServer> halted;
+    std::unique_ptr<SilentSocket> silent;
+    if (c.damage == Damage::HaltedXServer) {
+        halted = std::make_unique<PrivateXServer>();
+        ASSERT_TRUE(halted->Up()) << "Xvfb did not start: " << halted->Log();
+        halted->Halt();
+        env["DISPLAY"] = halted->name();
+    } else if (c.damage == Damage::SilentXDisplay) {
+        silent = std::make_unique<SilentSocket>(SilentSocket::XDisplay());
+        ASSERT_NE(silent->name(), "") << "no display number free";
+        env["DISPLAY"] = silent->name();
+    }
+    if ((halted || silent) && c.ending == Ending::ByItself) {
+        env["QUINDLE_CONNECT_TIMEOUT_MS"] = "300";
+    }
     std::vector<std::string> args = c.args;
     for (std::string& arg : args) {
         if (arg == "<dead window>") {
@@ -452,6 +486,12 @@ TEST_P(BadInputRuns, SayWhatIsWrongAndEndCleanly) {
             EXPECT_GE(server->Stop(), 0) << "Xvfb did not stop";
             break;
         }
+        case Ending::SignalWhileConnecting:
+            // The run waits for the answer with the full bound of 10 s.
+            ASSERT_TRUE(silent->WaitForClient(30s)) << run.StandardError();
+            EXPECT_TRUE(run.Running()) << run.StandardError();
+            run.Signal(SIGTERM);
+            break;
         case Ending::ReportUntilAKey: {
             ASSERT_TRUE(WaitForMessage(run, c.message, 60s)) << run.StandardError();
             ScopedEnv display("DISPLAY", server->name());

@@ -56,6 +56,8 @@ PrivateXServer::~PrivateXServer() {
 
 int PrivateXServer::Stop() {
     server_->Signal(SIGTERM);
+    // A halted server handles the signal once it goes on.
+    server_->Signal(SIGCONT);
     return server_->WaitForExit(10s);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <memory>
 #include <string>
 
@@ -31,6 +33,10 @@ class PrivateXServer {
     std::string Log() const { return server_->StandardError(); }
     // Stops the server and returns its status; -1 when it did not end in time.
     int Stop();
+
+    // Halts the server as SIGSTOP does: it keeps taking connections, which the kernel queues,
+    // and answers none. Stop ends a halted server too.
+    void Halt() { server_->Signal(SIGSTOP); }
 
   private:
     std::unique_ptr<Process> server_;

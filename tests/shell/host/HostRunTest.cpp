@@ -12,6 +12,7 @@
 
 #include "HostTestSupport.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/SilentSocket.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ThemeIcon.h"
 
@@ -20,10 +21,28 @@ using testing_support::ChildrenOf;
 using testing_support::PrivateXServer;
 using testing_support::Process;
 using testing_support::ProcessorSeconds;
+using testing_support::SilentSocket;
 using testing_support::TempFolder;
 using testing_support::XClient;
 
 namespace {
+
+// The frame rate appears in the top left corner once a second of frames has been counted: white
+// text on black, while the intro leaves that corner black.
+bool FrameRateShown(XClient& x, Window window) {
+    XImage* image = XGetImage(x.display(), window, 0, 0, 40, 16, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    bool white = false;
+    for (int py = 0; py < 16 && !white; ++py) {
+        for (int px = 0; px < 40 && !white; ++px) {
+            white = (XGetPixel(image, px, py) & 0xFFFFFF) == 0xFFFFFF;
+        }
+    }
+    XDestroyImage(image);
+    return white;
+}
 
 class HostRun : public ::testing::Test {
   protected:
@@ -188,6 +207,24 @@ TEST_F(HostRun, AResizeFloodAndTheWindowsDestructionEndTheRunQuietlyAndKeepMemor
 #endif
 }
 
+// A window larger than the OpenGL driver can draw (Mesa's software driver draws 16384 pixels a
+// side at most, and crashed in a window of 32767 x 32767): the view covers what the driver
+// reaches, from the top left corner, and the run goes on until the host ends it.
+TEST_F(HostRun, AWindowLargerThanTheDriverCanDrawIsDrawnAsFarAsItReaches) {
+    Window host = HostWindow(32767, 32767);
+    // The frame rate shows once a second of frames has been drawn, in the corner on the screen.
+    auto run = StartHost({"-window-id", std::to_string(host), "-fps"});
+    EXPECT_TRUE(WaitFor([&] { return FrameRateShown(x, host); }, 60s)) << run->StandardError();
+    const Window view = ViewOf(host);
+    ASSERT_NE(view, 0u);
+    const XWindowAttributes drawn = x.Attributes(view);
+    EXPECT_LT(drawn.width, 32767);
+    EXPECT_EQ(drawn.height, drawn.width);
+    EXPECT_GT(drawn.width, x.Attributes(DefaultRootWindow(x.display())).width);
+    EndsCleanly(*run);
+    EXPECT_EQ(run->StandardError(), "");
+}
+
 TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
     Window gone = HostWindow();
     XDestroyWindow(x.display(), gone);
@@ -199,6 +236,12 @@ TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
     withoutGlx.glx = false;
     PrivateXServer noGlx(withoutGlx);
     ASSERT_TRUE(noGlx.Up()) << "Xvfb did not start: " << noGlx.Log();
+    // Servers that take the connection and never answer; the wait for them is shortened.
+    PrivateXServer halted;
+    ASSERT_TRUE(halted.Up()) << "Xvfb did not start: " << halted.Log();
+    halted.Halt();
+    const SilentSocket silent = SilentSocket::XDisplay();
+    ASSERT_NE(silent.name(), "");
 
     struct Case {
         std::vector<std::string> arguments;
@@ -224,6 +267,14 @@ TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
          {{"DISPLAY", noGlx.name()}},
          1,
          "SetPixelFormat failed (the X server has no GLX extension)"},
+        {{"-root"},
+         {{"DISPLAY", halted.name()}, {"QUINDLE_CONNECT_TIMEOUT_MS", "300"}},
+         1,
+         "the X display \"" + halted.name() + "\" did not answer within 0.3 s"},
+        {{"-root"},
+         {{"DISPLAY", silent.name()}, {"QUINDLE_CONNECT_TIMEOUT_MS", "300"}},
+         1,
+         "the X display \"" + silent.name() + "\" did not answer within 0.3 s"},
     };
     for (const Case& c : cases) {
         std::string label = c.arguments.empty() ? "(env)" : c.arguments[0];
@@ -235,6 +286,24 @@ TEST_F(HostRun, InvalidCommandLinesAndWindowsGiveOneLineAndAFailure) {
         EXPECT_NE(lines[0].find(c.messagePart), std::string::npos) << lines[0];
     }
     XDestroyWindow(x.display(), inputOnly);
+}
+
+// A host ends a module that still waits for a display that does not answer: the module goes at
+// once, well before the 10 s that bound its wait, and says what it was waiting for.
+TEST_F(HostRun, TerminationSignalsEndTheWaitForADisplayThatDoesNotAnswer) {
+    SilentSocket silent = SilentSocket::XDisplay();
+    ASSERT_NE(silent.name(), "");
+    for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"},
+                                       std::pair{SIGHUP, "SIGHUP"}}) {
+        auto run = StartHost({"-root"}, {{"DISPLAY", silent.name()}});
+        ASSERT_TRUE(silent.WaitForClient(20s)) << run->StandardError();
+        EXPECT_TRUE(run->Running());
+        run->Signal(signal);
+        EXPECT_EQ(run->WaitForExit(5s), 0) << name;
+        EXPECT_EQ(run->StandardError(), std::string("ondrelle-xss: ended by ") + name +
+                                            " while connecting to the X display \"" +
+                                            silent.name() + "\"\n");
+    }
 }
 
 TEST_F(HostRun, HelpAndVersionGoToStandardOutputAndSucceed) {
@@ -367,23 +436,7 @@ TEST_F(HostRun, WithoutAWindowItOpensItsOwnAndShowsTheFrameRate) {
         << x.IconSizes(own);
     // It is the icon the desktop's menus show, size for size.
     EXPECT_EQ(testing_support::IconDifferenceFromTheme(x, own, QUINDLE_ICON_THEME_DIR), "");
-    // The figure appears in the top left corner once a second has been counted: white text on
-    // black, while the intro leaves that corner black.
-    auto cornerHasWhite = [&] {
-        XImage* image = XGetImage(x.display(), own, 0, 0, 40, 16, AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return false;
-        }
-        bool white = false;
-        for (int py = 0; py < 16 && !white; ++py) {
-            for (int px = 0; px < 40 && !white; ++px) {
-                white = (XGetPixel(image, px, py) & 0xFFFFFF) == 0xFFFFFF;
-            }
-        }
-        XDestroyImage(image);
-        return white;
-    };
-    EXPECT_TRUE(WaitFor(cornerHasWhite)) << run->StandardError();
+    EXPECT_TRUE(WaitFor([&] { return FrameRateShown(x, own); })) << run->StandardError();
 
     // The window manager's close ends the run like the host's signal.
     XEvent close{};

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include <chrono>
 #include <map>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/Process.h"
+#include "tests/support/SilentSocket.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -23,11 +27,21 @@ enum class Record { Default, Fifo, Folder };
 struct BadStart {
     const char* what;
     std::vector<std::string> arguments;
+    // "SILENT" stands for the path of a socket that takes connections and never answers.
     std::map<std::string, std::string> environment;
     Record record;
     int status;
-    std::string error;  // "RECORD" stands for the record's path
+    std::string error;  // "RECORD" stands for the record's path, "SILENT" as above
 };
+
+// Replaces every `name` in `text` with `value`.
+std::string Replaced(std::string text, const std::string& name, const std::string& value) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+        text.replace(at, name.size(), value);
+        at += value.size();
+    }
+    return text;
+}
 
 // What cannot run ends at once with one line that says why, and a status that is not 0.
 TEST(WaylandBadStart, EndsWithOneLineAndAStatus) {
@@ -52,6 +66,14 @@ TEST(WaylandBadStart, EndsWithOneLineAndAStatus) {
          1,
          "ondrelle-wl: cannot connect to the Wayland compositor at /nonexistent/wayland-9: No "
          "such file or directory\n"},
+        // A stopped compositor's socket takes the connection the same way; the wait for its
+        // answer is shortened from 10 s.
+        {"a compositor that does not answer",
+         {},
+         {{"WAYLAND_DISPLAY", "SILENT"}, {"QUINDLE_CONNECT_TIMEOUT_MS", "300"}},
+         Record::Default,
+         1,
+         "ondrelle-wl: the Wayland compositor at SILENT did not answer within 0.3 s\n"},
         {"--stop where no saver runs",
          {"--stop"},
          noCompositor,
@@ -85,7 +107,11 @@ TEST(WaylandBadStart, EndsWithOneLineAndAStatus) {
         testing_support::TempFolder runtime;
         ASSERT_EQ(chmod(runtime.path().c_str(), 0700), 0);
         const std::string record = runtime.path() + "/ondrelle-wl@_nonexistent_wayland-9.pid";
+        const testing_support::SilentSocket silent(runtime.path() + "/silent");
         std::map<std::string, std::string> environment = c.environment;
+        for (auto& [name, value] : environment) {
+            value = Replaced(value, "SILENT", silent.name());
+        }
         if (c.record != Record::Default) {
             environment["XDG_RUNTIME_DIR"] = runtime.path();
         }
@@ -94,16 +120,43 @@ TEST(WaylandBadStart, EndsWithOneLineAndAStatus) {
         } else if (c.record == Record::Folder) {
             ASSERT_EQ(mkdir(record.c_str(), 0700), 0);
         }
-        std::string error = c.error;
-        if (const size_t at = error.find("RECORD"); at != std::string::npos) {
-            error.replace(at, 6, record);
-        }
+        const std::string error =
+            Replaced(Replaced(c.error, "RECORD", record), "SILENT", silent.name());
         std::vector<std::string> argv{kProgram};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         testing_support::Process run(argv, environment);
         // A run that hangs fails here, and the process is killed with the test's end.
         EXPECT_EQ(run.WaitForExit(10s), c.status);
         EXPECT_EQ(run.StandardError(), error);
+    }
+}
+
+// A saver that waits for a compositor that does not answer ends at once on a termination signal,
+// well before the 10 s that bound the wait, and so on `--stop`, which a locker runs first: the
+// locker is not held up, and no saver is left to come up over it later.
+TEST(WaylandBadStart, ASignalOrAStopEndsTheWaitForACompositorThatDoesNotAnswer) {
+    testing_support::TempFolder runtime;
+    ASSERT_EQ(chmod(runtime.path().c_str(), 0700), 0);
+    testing_support::SilentSocket silent(runtime.path() + "/wayland-silent");
+    ASSERT_NE(silent.name(), "");
+    const std::map<std::string, std::string> environment{{"XDG_RUNTIME_DIR", runtime.path()},
+                                                         {"WAYLAND_DISPLAY", "wayland-silent"}};
+    const std::string waiting = " while connecting to the Wayland compositor at wayland-silent\n";
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, 0}) {
+        SCOPED_TRACE(signal == 0 ? "--stop" : strsignal(signal));
+        testing_support::Process saver({kProgram}, environment);
+        ASSERT_TRUE(silent.WaitForClient(10s)) << saver.StandardError();
+        EXPECT_TRUE(saver.Running());
+        if (signal != 0) {
+            saver.Signal(signal);
+        } else {
+            testing_support::Process stop({kProgram, "--stop"}, environment);
+            EXPECT_EQ(stop.WaitForExit(10s), 0);
+            EXPECT_EQ(stop.StandardError(), "");
+        }
+        EXPECT_EQ(saver.WaitForExit(5s), 0);
+        const char* name = signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : "SIGTERM";
+        EXPECT_EQ(saver.StandardError(), std::string("ondrelle-wl: ended by ") + name + waiting);
     }
 }
 

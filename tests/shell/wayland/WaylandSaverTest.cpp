@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -205,13 +205,12 @@ TEST_F(WaylandSaver, StopSignalsOnlyTheSaverWhateverItsRecordSays) {
     auto saver = Start();
     ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
     Process bystander({"/bin/sleep", "60"}, {});
-    std::string session = std::getenv("WAYLAND_DISPLAY");
-    std::replace_if(
-        session.begin(), session.end(),
-        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-'; },
-        '_');
-    const std::string record =
-        std::string(std::getenv("XDG_RUNTIME_DIR")) + "/ondrelle-wl@" + session + ".pid";
+    // Named after the compositor's socket itself.
+    struct stat socket {};
+    ASSERT_EQ(stat(std::getenv("WAYLAND_DISPLAY"), &socket), 0);
+    const std::string record = std::string(std::getenv("XDG_RUNTIME_DIR")) +
+                               "/ondrelle-wl@socket-" + std::to_string(socket.st_dev) + "-" +
+                               std::to_string(socket.st_ino) + ".pid";
     ASSERT_EQ(testing_support::ReadCommand("cat '" + record + "'"),
               std::to_string(saver->pid()) + "\n");
     ASSERT_EQ(RunCommand("echo " + std::to_string(bystander.pid()) + " > '" + record + "'"), 0);
@@ -220,6 +219,66 @@ TEST_F(WaylandSaver, StopSignalsOnlyTheSaverWhateverItsRecordSays) {
     EXPECT_EQ(stop->WaitForExit(10s), 0) << stop->StandardError();
     EXPECT_EQ(saver->WaitForExit(5s), 0);
     EXPECT_TRUE(bystander.Running()) << "the bystander was signalled";
+}
+
+// One compositor is one session whatever name reaches its socket: a saver started under one
+// name keeps a second from starting under any other, and --stop under any other ends it.
+TEST_F(WaylandSaver, EveryNameOfTheCompositorsSocketIsOneSession) {
+    // The test session gives the socket's absolute path, and a runtime folder of the client's own.
+    const std::string socket = std::getenv("WAYLAND_DISPLAY");
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_EQ(socket[0], '/');
+    ASSERT_EQ(symlink(socket.c_str(), (runtime + "/wayland-link").c_str()), 0);
+    ASSERT_EQ(link(socket.c_str(), (runtime + "/wayland-hard").c_str()), 0);
+    // From the runtime folder up to the root: the socket's path relative to that folder.
+    std::string up;
+    for (char c : runtime) {
+        up += c == '/' ? "../" : "";
+    }
+    std::string doubled;
+    for (char c : socket) {
+        doubled += c == '/' ? "//" : std::string(1, c);
+    }
+    const std::pair<const char*, std::string> names[] = {
+        {"the absolute path", socket},
+        {"a link in the runtime folder", "wayland-link"},
+        {"the link's absolute path", runtime + "/wayland-link"},
+        {"a relative path through ..", up + socket.substr(1)},
+        {"an absolute path through ..", runtime + "/" + up + socket.substr(1)},
+        {"a path with //", doubled},
+        {"a hard link in the runtime folder", "wayland-hard"},
+    };
+    auto startUnder = [](const std::string& name, const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{kProgram};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return std::make_unique<Process>(
+            argv, std::map<std::string, std::string>{{"WAYLAND_DISPLAY", name}});
+    };
+    auto saver = startUnder(names[0].second, {});
+    ASSERT_TRUE(WaitFor([&] { return EveryOutput(LooksLikeIntro); })) << saver->StandardError();
+    for (const auto& [what, name] : names) {
+        auto second = startUnder(name, {});
+        EXPECT_EQ(second->WaitForExit(10s), 1) << what;
+        EXPECT_EQ(second->StandardError(),
+                  "ondrelle-wl: a saver already runs in this Wayland session\n")
+            << what;
+    }
+    // Each name stops the saver started under the one before it.
+    const size_t count = std::size(names);
+    for (size_t i = 0; i < count; ++i) {
+        const auto& [stopWhat, stopName] = names[(i + 1) % count];
+        SCOPED_TRACE(std::string("started under ") + names[i].first + ", stopped under " +
+                     stopWhat);
+        if (i > 0) {
+            saver = startUnder(names[i].second, {});
+        }
+        auto stop = startUnder(stopName, {"--stop"});
+        EXPECT_EQ(stop->WaitForExit(10s), 0) << stop->StandardError();
+        EXPECT_EQ(saver->WaitForExit(5s), 0) << saver->StandardError();
+        EXPECT_EQ(saver->StandardError(), "");
+    }
+    unlink((runtime + "/wayland-link").c_str());
+    unlink((runtime + "/wayland-hard").c_str());
 }
 
 // Needs sway's x11 backend, whose outputs can be unplugged (by closing their windows).
