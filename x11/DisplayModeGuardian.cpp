@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "system/Clock.h"
+#include "system/ConnectWatch.h"
 #include "system/Signals.h"
 #include "x11/GuardianDisplay.h"
 #include "x11/XDisplay.h"
@@ -22,13 +24,12 @@ namespace platform {
 
 namespace {
 
-// The longest the guardian may take to reach the display and get ready, and to restore once the
-// run is over, so that a stuck X server can never keep it alive.
-constexpr unsigned kConnectSeconds = 10;
+// The longest the guardian may take to restore once the run is over, so that a stuck X server
+// can never keep it alive. Reaching the display has the bound every connect has.
 constexpr unsigned kRestoreSeconds = 10;
 
-// How long a run waits for its guardian to be ready: it reaches the display within
-// kConnectSeconds, and may have an earlier run's mode to put back.
+// How long a run waits for its guardian to be ready: it reaches the display within the connect
+// bound, and may have an earlier run's mode to put back.
 constexpr int kReadySeconds = 15;
 
 // How long the end of a run waits for its guardian before it kills it.
@@ -64,11 +65,17 @@ bool RecordExists(const std::string& path) {
     return !path.empty() && access(path.c_str(), F_OK) == 0;
 }
 
-[[noreturn]] void Guard(int channel, const std::string& recordPath) {
+[[noreturn]] void Guard(int channel, const std::string& recordPath, pid_t run) {
     // Out of the run's session and process group: a kill of the run's job (kill -9 %1, timeout,
     // a session's end) must not take the guardian with it.
     setsid();
     prctl(PR_SET_NAME, "quindle-guard");
+    // Until it is ready nothing is switched, so a run that ends before then (a display that does
+    // not answer, a signal while it connects) takes the guardian with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != run) {
+        _exit(0);
+    }
     // A termination signal meant for the run, sent to this process by mistake, must not end the
     // guard either; it ends on its own right after the run.
     for (int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGPIPE}) {
@@ -76,7 +83,11 @@ bool RecordExists(const std::string& path) {
     }
     // The alarm's signal ends a guardian that the server keeps waiting: the run is told by the
     // closed socket and keeps the desktop's mode.
-    alarm(kConnectSeconds);
+    const int connectMilliseconds = ConnectTimeoutMilliseconds();
+    itimerval connectBound{};
+    connectBound.it_value.tv_sec = connectMilliseconds / 1000;
+    connectBound.it_value.tv_usec = (connectMilliseconds % 1000) * 1000;
+    setitimer(ITIMER_REAL, &connectBound, nullptr);
     std::string why;
     std::unique_ptr<GuardianDisplay> display = GuardianDisplay::Open(why);
     if (!display) {
@@ -92,6 +103,8 @@ bool RecordExists(const std::string& path) {
         RestoreRecordedMode(display->display(), recordPath);
     }
     alarm(0);
+    // From here on it must outlive the run.
+    prctl(PR_SET_PDEATHSIG, 0);
     SendAll(channel, kReadyWord + std::to_string(display->claimWindow()) + "\n");
 
     GuardedSwitch kept;
@@ -200,11 +213,12 @@ std::unique_ptr<DisplayModeGuardian> DisplayModeGuardian::Start(const std::strin
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         error = errno;
     } else {
+        const pid_t run = getpid();
         pid = fork();
         error = errno;
         if (pid == 0) {
             close(ends[1]);
-            Guard(ends[0], recordPath);
+            Guard(ends[0], recordPath, run);
         }
         close(ends[0]);
         if (pid < 0) {

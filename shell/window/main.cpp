@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
     if (ModeFor(first) == RunMode::Saver) {
         platform::ReportUnknownFrameKeeping(SaverProgramName(name));
     }
+    // Before the guardian starts, so that a signal from then on ends the run with its line.
+    platform::InstallTerminationSignals();
     // Before the X connection opens; it outlives the run only to give back the display mode.
     // Every saver run starts one, whether or not a record file can be kept for it.
     std::unique_ptr<platform::DisplayModeGuardian> guardian;
@@ -87,7 +89,6 @@ int main(int argc, char** argv) {
     try {
         application.SetTitle("Quindle");
         platform::UseToolkitWindowIdentity(SaverProgramName(name), AppIcons());
-        platform::InstallTerminationSignals();
         std::string error;
         // A display that never answers ends the run with a line too, and with 0 as every path.
         if (!platform::OpenDisplay(error, "Quindle", 0)) {
