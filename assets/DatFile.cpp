@@ -33,24 +33,24 @@ std::unique_ptr<Bitmap> ReadImage(ByteCursor& cursor, const std::string& fileNam
     // The length belongs to the image's payload: a file cut anywhere in it is a stream that
     // ran out, and the cause says where.
     if (!cursor.ReadInt32(length)) {
-        throw platform::ErrorWithCause("Stream read error",
-                                       fileName + ": it ends inside the length of image " + name);
+        throw sys::ErrorWithCause("Stream read error",
+                                  fileName + ": it ends inside the length of image " + name);
     }
     if (length < 0) {
         throw Damaged(fileName, "image " + name + " has a negative length");
     }
     const uint8_t* stream = cursor.Take(static_cast<size_t>(length));
     if (stream == nullptr) {
-        throw platform::ErrorWithCause("Stream read error", fileName + ": image " + name +
-                                                                " needs " + std::to_string(length) +
-                                                                " bytes, more than remain");
+        throw sys::ErrorWithCause("Stream read error", fileName + ": image " + name + " needs " +
+                                                           std::to_string(length) +
+                                                           " bytes, more than remain");
     }
     try {
         return std::make_unique<Bitmap>(DecodeJpeg(stream, static_cast<size_t>(length)));
-    } catch (const platform::ErrorWithCause& error) {
+    } catch (const sys::ErrorWithCause& error) {
         // The message stays the decoder's; the cause says which file and which picture.
-        throw platform::ErrorWithCause(error.what(),
-                                       fileName + ", image " + name + ": " + error.cause());
+        throw sys::ErrorWithCause(error.what(),
+                                  fileName + ", image " + name + ": " + error.cause());
     }
 }
 
@@ -96,7 +96,7 @@ std::unique_ptr<Off> ReadMesh(ByteCursor& cursor, const std::string& fileName,
 DatFile::DatFile(const std::string& fileName) {
     // The format has no limit of its own beyond 32-bit lengths; a gigabyte is far beyond any
     // real container and keeps a wrong file from taking all memory.
-    const std::vector<uint8_t> bytes = platform::ReadRegularFile(fileName, uint64_t(1) << 30);
+    const std::vector<uint8_t> bytes = sys::ReadRegularFile(fileName, uint64_t(1) << 30);
     ByteCursor cursor(bytes.data(), bytes.size());
 
     int32_t count = 0;

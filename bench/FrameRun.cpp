@@ -77,19 +77,19 @@ void TimeFrames(const FrameRunOptions& options, const std::function<void()>& dra
                 elapsed, cpu * 1000.0 / drawn);
 }
 
-void PrintFrameKeeping(platform::FrameKeeping keeping) {
+void PrintFrameKeeping(gfx::FrameKeeping keeping) {
     const char* name = "single";
     switch (keeping) {
-        case platform::FrameKeeping::SwapCopies:
+        case gfx::FrameKeeping::SwapCopies:
             name = "swapcopies";
             break;
-        case platform::FrameKeeping::Canvas:
+        case gfx::FrameKeeping::Canvas:
             name = "canvas";
             break;
-        case platform::FrameKeeping::SaveAndRestore:
+        case gfx::FrameKeeping::SaveAndRestore:
             name = "readback";
             break;
-        case platform::FrameKeeping::SingleBuffer:
+        case gfx::FrameKeeping::SingleBuffer:
             break;
     }
     std::printf("keeping %s\n", name);

@@ -27,4 +27,4 @@ void TimeFrames(const FrameRunOptions& options, const std::function<void()>& dra
 
 // Prints "keeping W", W the way the view keeps its frames (swapcopies, canvas, readback or
 // single), so a run can check that it measured the way it asked for.
-void PrintFrameKeeping(platform::FrameKeeping keeping);
+void PrintFrameKeeping(gfx::FrameKeeping keeping);

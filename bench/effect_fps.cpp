@@ -16,15 +16,15 @@
 #include "x11/XDisplay.h"
 
 int main(int argc, char** argv) {
-    platform::ReportUnknownFrameKeeping("quindle-bench-effect");
+    gfx::ReportUnknownFrameKeeping("quindle-bench-effect");
     try {
         const FrameRunOptions options = ParseFrameRunOptions(argc, argv, false);
         std::string error;
-        if (!platform::OpenDisplay(error)) {
+        if (!x11::OpenDisplay(error)) {
             throw std::runtime_error(error);
         }
-        platform::PlainWindow window(options.width, options.height);
-        GLV view(window, platform::MakeGlxContext(window, 1));
+        fltk::PlainWindow window(options.width, options.height);
+        GLV view(window, x11::MakeGlxContext(window, 1));
         PrintFrameKeeping(view.frameKeeping());
         Ondrelle module;
         module.AfterIntro();

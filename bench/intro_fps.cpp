@@ -82,7 +82,7 @@ void DumpScene(const std::string& path, const IntroPlayer& intro) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::ReportUnknownFrameKeeping("quindle-bench-intro");
+    gfx::ReportUnknownFrameKeeping("quindle-bench-intro");
     try {
         FrameRunOptions options = ParseFrameRunOptions(argc, argv, true);
         if (!options.dumpPath.empty()) {
@@ -92,11 +92,11 @@ int main(int argc, char** argv) {
             std::filesystem::current_path(options.dataFolder);
         }
         std::string error;
-        if (!platform::OpenDisplay(error)) {
+        if (!x11::OpenDisplay(error)) {
             throw std::runtime_error(error);
         }
-        platform::PlainWindow window(options.width, options.height);
-        GLV view(window, platform::MakeGlxContext(window, 1));
+        fltk::PlainWindow window(options.width, options.height);
+        GLV view(window, x11::MakeGlxContext(window, 1));
 
         uint32_t tick = 1000;
         uint32_t step = 48;

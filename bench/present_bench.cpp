@@ -26,11 +26,11 @@
 
 namespace {
 
-using Keeping = platform::BackBufferKeeping;
+using Keeping = gfx::BackBufferKeeping;
 
-double MillisecondsPerPresent(platform::PlainWindow& window, Keeping keeping, long frames) {
-    GLV view(window, platform::MakeGlxContext(window, 1, keeping), keeping);
-    if (keeping == Keeping::Canvas && view.frameKeeping() != platform::FrameKeeping::Canvas) {
+double MillisecondsPerPresent(fltk::PlainWindow& window, Keeping keeping, long frames) {
+    GLV view(window, x11::MakeGlxContext(window, 1, keeping), keeping);
+    if (keeping == Keeping::Canvas && view.frameKeeping() != gfx::FrameKeeping::Canvas) {
         throw std::runtime_error("no canvas on this driver");
     }
     glViewport(0, 0, window.ClientWidth(), window.ClientHeight());
@@ -69,10 +69,10 @@ int main(int argc, char** argv) {
         FrameRunOptions options = ParseFrameRunOptions(argc, argv, false);
         const long frames = options.frames > 0 ? options.frames : 60;
         std::string error;
-        if (!platform::OpenDisplay(error)) {
+        if (!x11::OpenDisplay(error)) {
             throw std::runtime_error(error);
         }
-        platform::PlainWindow window(options.width, options.height);
+        fltk::PlainWindow window(options.width, options.height);
         std::vector<double> swapCopy;
         std::vector<double> canvas;
         std::vector<double> saveRestore;

@@ -12,7 +12,7 @@
 #include "system/ErrorWithCause.h"
 #include "system/Signals.h"
 
-namespace platform {
+namespace fltk {
 
 namespace {
 // The longest wait for an event: a termination signal is seen within it.
@@ -27,7 +27,7 @@ std::string WithFullStop(const std::string& message) {
 }
 
 void Application::ShowException(const std::exception& error) const {
-    ShowErrorBox(title_, WithFullStop(error.what()), CauseOf(error), boxes_);
+    ShowErrorBox(title_, WithFullStop(error.what()), sys::CauseOf(error), boxes_);
 }
 
 void ProcessPendingMessages() {
@@ -71,7 +71,7 @@ void Application::FdReadable(int fd, void* application) {
 }
 
 Application::Clock Application::DefaultClock() {
-    return &MonotonicMicroseconds;
+    return &sys::MonotonicMicroseconds;
 }
 
 double EventWaitSeconds(uint64_t now, std::optional<uint64_t> wakeAt, double longest) {
@@ -95,7 +95,7 @@ bool Application::Turn(const std::function<bool()>& mainWindowOpen,
     if (terminated_ || !mainWindowOpen()) {
         return false;
     }
-    if (TerminationRequested() && !closeRequested_) {
+    if (sys::TerminationRequested() && !closeRequested_) {
         closeRequested_ = true;
         closeMainWindow();
         return true;
@@ -121,4 +121,4 @@ bool Application::Turn(const std::function<bool()>& mainWindowOpen,
     return true;
 }
 
-}  // namespace platform
+}  // namespace fltk

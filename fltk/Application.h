@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace fltk {
 
 // The application object: its title, the idle event with its done flag, and the message loop.
 class Application {
@@ -89,4 +89,4 @@ void ProcessPendingMessages();
 // last character sorts after ".".
 std::string WithFullStop(const std::string& message);
 
-}  // namespace platform
+}  // namespace fltk

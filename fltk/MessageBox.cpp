@@ -13,7 +13,7 @@
 
 #include "system/Signals.h"
 
-namespace platform {
+namespace fltk {
 
 namespace {
 
@@ -74,10 +74,10 @@ void ShowErrorBox(const std::string& title, const std::string& text, const std::
     // A termination signal closes the box as well, so that the run still ends through its
     // teardown (and gives back the display mode) instead of waiting here for a click. The wait
     // is bounded because a signal that arrives just before it would not wake it.
-    while (box.shown() && !TerminationRequested()) {
+    while (box.shown() && !sys::TerminationRequested()) {
         Fl::wait(0.25);
     }
     Fl::remove_timeout(CloseBox, &box);
 }
 
-}  // namespace platform
+}  // namespace fltk

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform {
+namespace fltk {
 
 // A modal error box: the title, the text, the stop icon and one OK button. The text also goes
 // to standard error, which is all that happens when no X display is open. When the environment
@@ -12,4 +12,4 @@ namespace platform {
 void ShowErrorBox(const std::string& title, const std::string& text, const std::string& cause = "",
                   bool showBox = true);
 
-}  // namespace platform
+}  // namespace fltk

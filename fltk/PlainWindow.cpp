@@ -7,7 +7,7 @@
 
 #include "base/Bitmap.h"
 
-namespace platform {
+namespace fltk {
 
 class PlainWindow::Window : public Fl_Window {
   public:
@@ -72,4 +72,4 @@ void PlainWindow::ShowPicture(const Bitmap& picture) {
     Fl::flush();
 }
 
-}  // namespace platform
+}  // namespace fltk

@@ -5,12 +5,12 @@
 
 #include "gfx/Control.h"
 
-namespace platform {
+namespace fltk {
 
 // An ordinary top-level window of a given client size that a GL view can be bound to, for
 // programs and tests that draw without the saver's own window. OpenDisplay must have
 // succeeded first.
-class PlainWindow : public Control {
+class PlainWindow : public gfx::Control {
   public:
     PlainWindow(int width, int height);
     ~PlainWindow() override;
@@ -29,4 +29,4 @@ class PlainWindow : public Control {
     std::unique_ptr<Window> window_;
 };
 
-}  // namespace platform
+}  // namespace fltk

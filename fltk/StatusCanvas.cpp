@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace fltk {
 
 namespace {
 
@@ -63,4 +63,4 @@ Bitmap StatusCanvas::Picture() const {
     return picture;
 }
 
-}  // namespace platform
+}  // namespace fltk

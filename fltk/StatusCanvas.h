@@ -5,7 +5,7 @@
 
 #include "base/Bitmap.h"
 
-namespace platform {
+namespace fltk {
 
 // An off-screen black picture that lines of text are written onto, in the toolkit's default
 // sans-serif face. Needs the X display to be open; without one it stays black.
@@ -33,4 +33,4 @@ class StatusCanvas {
     unsigned long pixmap_ = 0;
 };
 
-}  // namespace platform
+}  // namespace fltk

@@ -4,7 +4,7 @@
 #include <FL/x.H>
 #include <X11/Xlib.h>
 
-namespace platform {
+namespace fltk {
 
 WindowVisibility::WindowVisibility(unsigned long window) : window_(window) {
     XWindowAttributes attributes{};
@@ -43,4 +43,4 @@ int WindowVisibility::Handle(void* event, void* watch) {
     return 0;
 }
 
-}  // namespace platform
+}  // namespace fltk

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace fltk {
 
 // Follows whether one of the toolkit's windows can be seen at all: mapped, and not covered
 // completely by other windows (a screen locker, say). Its own subwindows do not count. The
@@ -24,4 +24,4 @@ class WindowVisibility {
     bool fullyObscured_ = false;
 };
 
-}  // namespace platform
+}  // namespace fltk

@@ -14,8 +14,8 @@ namespace {
 
 const char kFileName[] = "fuzz.conf";
 
-bool SameValues(const std::vector<platform::StoredValue>& a,
-                const std::vector<platform::StoredValue>& b) {
+bool SameValues(const std::vector<settings::StoredValue>& a,
+                const std::vector<settings::StoredValue>& b) {
     if (a.size() != b.size()) {
         return false;
     }
@@ -31,9 +31,9 @@ bool SameValues(const std::vector<platform::StoredValue>& a,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<platform::StoredValue> values;
+    std::vector<settings::StoredValue> values;
     try {
-        values = platform::ParseKeyFile(text, kFileName);
+        values = settings::ParseKeyFile(text, kFileName);
     } catch (const std::runtime_error& error) {
         const std::string message = error.what();
         Check(message.rfind(std::string("Damaged settings file '") + kFileName + "'", 0) == 0,
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(message.find('\n') == std::string::npos, "a refusal is one line");
         return 0;
     }
-    for (const platform::StoredValue& value : values) {
-        using platform::ValueType;
+    for (const settings::StoredValue& value : values) {
+        using settings::ValueType;
         Check(value.type != ValueType::Dword || value.data.size() == 4, "a dword has 4 bytes");
         Check(value.type != ValueType::Qword || value.data.size() == 8, "a qword has 8 bytes");
         Check(!(value.type == ValueType::Sz || value.type == ValueType::ExpandSz) ||
@@ -50,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               "a string keeps its terminating zero byte");
     }
 
-    const std::string written = platform::FormatKeyFile(values);
-    std::vector<platform::StoredValue> reread;
+    const std::string written = settings::FormatKeyFile(values);
+    std::vector<settings::StoredValue> reread;
     try {
-        reread = platform::ParseKeyFile(written, kFileName);
+        reread = settings::ParseKeyFile(written, kFileName);
     } catch (const std::runtime_error&) {
         Check(false, "a written key file parses");
     }
     Check(SameValues(values, reread), "a written key file holds the same values");
-    Check(platform::FormatKeyFile(reread) == written, "writing again gives the same text");
+    Check(settings::FormatKeyFile(reread) == written, "writing again gives the same text");
     return 0;
 }

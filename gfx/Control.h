@@ -4,7 +4,7 @@
 
 struct Bitmap;
 
-namespace platform {
+namespace gfx {
 
 // A window that a GL view can be bound to and that the shell can draw a picture on.
 class Control {
@@ -28,4 +28,4 @@ public:
     virtual void ShowPicture(const Bitmap& picture) = 0;
 };
 
-}  // namespace platform
+}  // namespace gfx

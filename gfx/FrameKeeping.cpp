@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace platform {
+namespace gfx {
 
 FrameKeeping DecideFrameKeeping(BackBufferKeeping asked, bool doubleBuffered, bool swapCopies,
                                 const std::function<bool()>& makeCanvas) {
@@ -53,4 +53,4 @@ void ReportUnknownFrameKeeping(const std::string& program) {
     }
 }
 
-}  // namespace platform
+}  // namespace gfx

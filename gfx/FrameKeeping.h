@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace gfx {
 
 // What a caller asks for to keep the last frame under the next one. Automatic takes a
 // configuration whose swap copies the back buffer where the driver offers one, and otherwise
@@ -43,4 +43,4 @@ BackBufferKeeping BackBufferKeepingFromEnvironment();
 // standard error when the variable holds a word that ParseBackBufferKeeping does not know.
 void ReportUnknownFrameKeeping(const std::string& program);
 
-}  // namespace platform
+}  // namespace gfx

@@ -15,24 +15,24 @@ ActiveTextureProc glActiveTextureARB = nullptr;
 MultiTexCoord2fProc glMultiTexCoord2fARB = nullptr;
 }  // namespace gfx
 
-void LoadMultitextureEntryPoints(platform::GlProcLookup lookup) {
+void LoadMultitextureEntryPoints(gfx::GlProcLookup lookup) {
     gfx::glActiveTextureARB =
         reinterpret_cast<gfx::ActiveTextureProc>(lookup("glActiveTextureARB"));
     gfx::glMultiTexCoord2fARB =
         reinterpret_cast<gfx::MultiTexCoord2fProc>(lookup("glMultiTexCoord2fARB"));
 }
 
-platform::PixelFormatDescriptor RequestedPixelFormat(int flags) {
-    platform::PixelFormatDescriptor descriptor;
-    descriptor.dwFlags = platform::PFD_DRAW_TO_WINDOW | platform::PFD_SUPPORT_OPENGL;
+gfx::PixelFormatDescriptor RequestedPixelFormat(int flags) {
+    gfx::PixelFormatDescriptor descriptor;
+    descriptor.dwFlags = gfx::PFD_DRAW_TO_WINDOW | gfx::PFD_SUPPORT_OPENGL;
     if ((flags & 1) != 0) {
-        descriptor.dwFlags |= platform::PFD_DOUBLEBUFFER;
+        descriptor.dwFlags |= gfx::PFD_DOUBLEBUFFER;
     }
-    descriptor.iPixelType = platform::PFD_TYPE_RGBA;
+    descriptor.iPixelType = gfx::PFD_TYPE_RGBA;
     descriptor.cColorBits = 32;
     descriptor.cDepthBits = 32;
     descriptor.cStencilBits = (flags & 2) != 0 ? 8 : 0;
-    descriptor.iLayerType = platform::PFD_MAIN_PLANE;
+    descriptor.iLayerType = gfx::PFD_MAIN_PLANE;
     return descriptor;
 }
 
@@ -58,11 +58,11 @@ std::string GlString(GLenum name) {
 
 }  // namespace
 
-GLV::GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surface,
-         platform::BackBufferKeeping keeping)
+GLV::GLV(gfx::Control& control, std::unique_ptr<gfx::GlSurface> surface,
+         gfx::BackBufferKeeping keeping)
     : control_(&control), context_(std::move(surface)) {
     if (!context_->MakeCurrent()) {
-        throw platform::ErrorWithCause("wglMakeCurrent failed", context_->FailureCause());
+        throw sys::ErrorWithCause("wglMakeCurrent failed", context_->FailureCause());
     }
     // Known before anything is sized or drawn: a drawable beyond it is not drawn into safely.
     GLint largest[2] = {0, 0};
@@ -70,9 +70,8 @@ GLV::GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surfac
     largestWidth_ = largest[0] > 0 ? largest[0] : largestWidth_;
     largestHeight_ = largest[1] > 0 ? largest[1] : largestHeight_;
     // Decided before anything is drawn, so that the first clear goes to the canvas already.
-    keeping_ =
-        platform::DecideFrameKeeping(keeping, context_->DoubleBuffered(), context_->SwapCopies(),
-                                     [this] { return MakeCanvas(); });
+    keeping_ = gfx::DecideFrameKeeping(keeping, context_->DoubleBuffered(), context_->SwapCopies(),
+                                       [this] { return MakeCanvas(); });
 
     renderer_ = GlString(GL_RENDERER);
     version_ = GlString(GL_VERSION);
@@ -106,8 +105,8 @@ GLV::~GLV() {
 }
 
 bool GLV::MakeCanvas() {
-    canvas_ = platform::PersistentCanvas::Create(DrawnWidth(), DrawnHeight(),
-                                                 context_->canvasFormat(), context_->procLookup());
+    canvas_ = gfx::PersistentCanvas::Create(DrawnWidth(), DrawnHeight(), context_->canvasFormat(),
+                                            context_->procLookup());
     return canvas_ != nullptr;
 }
 
@@ -115,9 +114,9 @@ bool GLV::Present() {
 #ifdef QUINDLE_GL_DIAGNOSTICS
     ReportGlErrorsEverySecond();
 #endif
-    if (keeping_ == platform::FrameKeeping::Canvas) {
+    if (keeping_ == gfx::FrameKeeping::Canvas) {
         canvas_->CopyToBackBuffer();
-    } else if (keeping_ == platform::FrameKeeping::SaveAndRestore) {
+    } else if (keeping_ == gfx::FrameKeeping::SaveAndRestore) {
         // The back buffer may come back undefined; keep the frame so drawing over it goes on.
         savedFrame_.Save(width_, height_);
     }
@@ -137,9 +136,9 @@ bool GLV::ShowHeldFrame() {
 bool GLV::Swap() {
     frameHeld_ = false;
     const bool swapped = context_->SwapBuffers();
-    if (keeping_ == platform::FrameKeeping::Canvas) {
+    if (keeping_ == gfx::FrameKeeping::Canvas) {
         canvas_->FinishPresent();
-    } else if (keeping_ == platform::FrameKeeping::SaveAndRestore &&
+    } else if (keeping_ == gfx::FrameKeeping::SaveAndRestore &&
                !context_->LastSwapKeptBackBuffer()) {
         savedFrame_.Restore();
     }
@@ -154,7 +153,7 @@ bool GLV::MakeCurrent() {
     return context_->MakeCurrent();
 }
 
-platform::FrameKeeping GLV::frameKeeping() const {
+gfx::FrameKeeping GLV::frameKeeping() const {
     return keeping_;
 }
 

@@ -21,7 +21,7 @@ extern ActiveTextureProc glActiveTextureARB;
 extern MultiTexCoord2fProc glMultiTexCoord2fARB;
 }  // namespace gfx
 
-void LoadMultitextureEntryPoints(platform::GlProcLookup lookup);
+void LoadMultitextureEntryPoints(gfx::GlProcLookup lookup);
 
 // One OpenGL context bound to one window control, on a surface of the window system's own making
 // (x11/GlxView.h makes the one for X). A view is current for its whole life; views of several
@@ -30,8 +30,8 @@ class GLV {
   public:
     // A view on a surface of any window system, made current here; the control gives its size.
     // Throws "wglMakeCurrent failed".
-    GLV(platform::Control& control, std::unique_ptr<platform::GlSurface> surface,
-        platform::BackBufferKeeping keeping = platform::BackBufferKeepingFromEnvironment());
+    GLV(gfx::Control& control, std::unique_ptr<gfx::GlSurface> surface,
+        gfx::BackBufferKeeping keeping = gfx::BackBufferKeepingFromEnvironment());
     ~GLV();
     GLV(const GLV&) = delete;
     GLV& operator=(const GLV&) = delete;
@@ -57,7 +57,7 @@ class GLV {
     bool SetSwapInterval(int interval);
 
     // How this view keeps its frames.
-    platform::FrameKeeping frameKeeping() const;
+    gfx::FrameKeeping frameKeeping() const;
 
     // Keeps viewport and projection in step with the control's client size, as far as the
     // driver's viewport reaches: of a window larger than that, the view covers the top left
@@ -80,13 +80,13 @@ class GLV {
     std::string version_;
     std::string vendor_;
     StringList extensions_;
-    platform::Control* control_;
-    std::unique_ptr<platform::GlSurface> context_;
-    platform::FrameKeeping keeping_ = platform::FrameKeeping::SaveAndRestore;
+    gfx::Control* control_;
+    std::unique_ptr<gfx::GlSurface> context_;
+    gfx::FrameKeeping keeping_ = gfx::FrameKeeping::SaveAndRestore;
     // Where the frame is drawn when the swap does not keep it; GL objects of the context.
-    std::unique_ptr<platform::PersistentCanvas> canvas_;
+    std::unique_ptr<gfx::PersistentCanvas> canvas_;
     // The last frame, kept in client memory when the swap may discard it.
-    platform::SavedFrame savedFrame_;
+    gfx::SavedFrame savedFrame_;
     // The size last given to the surface, at least 1 x 1.
     int width_ = 1;
     int height_ = 1;
@@ -101,7 +101,7 @@ class GLV {
 
 // The pixel format a view asks for: always a 32-bit RGBA window format with a 32-bit depth
 // buffer; bit 0 of `flags` adds double buffering, bit 1 adds 8 stencil bits.
-platform::PixelFormatDescriptor RequestedPixelFormat(int flags);
+gfx::PixelFormatDescriptor RequestedPixelFormat(int flags);
 
 // Splits the driver's extension string at single blanks; empty names where two blanks meet.
 StringList SplitExtensions(const std::string& text);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform {
+namespace gfx {
 
 // A GL entry point as the drivers hand it out, and the look-up that finds one by name.
 using GlProc = void (*)();
@@ -56,4 +56,4 @@ class GlSurface {
     virtual std::string FailureCause() const { return {}; }
 };
 
-}  // namespace platform
+}  // namespace gfx

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace gfx {
 
 // The entry points of framebuffer objects and blits: the core names from OpenGL 3.0 and
 // GL_ARB_framebuffer_object, or the same functions with the EXT suffix (the enumerants agree).
@@ -292,4 +292,4 @@ void PersistentCanvas::FinishPresent() {
     gl_->BindFramebuffer(GL_FRAMEBUFFER, buffers_->framebuffer);
 }
 
-}  // namespace platform
+}  // namespace gfx

@@ -4,7 +4,7 @@
 
 #include "gfx/GlSurface.h"
 
-namespace platform {
+namespace gfx {
 
 // A picture of the window's size kept on the GPU between frames, for drivers whose buffer
 // swap does not keep the back buffer: a framebuffer object with a colour texture and a depth
@@ -58,4 +58,4 @@ class PersistentCanvas {
     int height_ = 0;
 };
 
-}  // namespace platform
+}  // namespace gfx

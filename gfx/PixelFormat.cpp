@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <tuple>
 
-namespace platform {
+namespace gfx {
 
 namespace {
 
@@ -54,4 +54,4 @@ int ChooseFrameBuffer(const std::vector<FrameBufferTraits>& configs,
     return best;
 }
 
-}  // namespace platform
+}  // namespace gfx

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace gfx {
 
 // A pixel-format request in the classic descriptor form: flags, pixel type and bit counts.
 // Every field not set stays 0.
@@ -49,4 +49,4 @@ int ChooseFrameBuffer(const std::vector<FrameBufferTraits>& configs,
                       const PixelFormatDescriptor& request, int screenDepth,
                       bool preferSwapCopies = true);
 
-}  // namespace platform
+}  // namespace gfx

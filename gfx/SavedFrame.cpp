@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace platform {
+namespace gfx {
 
 void SavedFrame::Save(int width, int height) {
     width_ = width;
@@ -58,4 +58,4 @@ void SavedFrame::Restore() const {
     glPopClientAttrib();
 }
 
-}  // namespace platform
+}  // namespace gfx

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace gfx {
 
 // A frame kept in client memory across a buffer swap that may discard the back buffer: read
 // from the back buffer before the swap, drawn back into it afterwards. Needs a current context.
@@ -17,4 +17,4 @@ class SavedFrame {
     int height_ = 0;
 };
 
-}  // namespace platform
+}  // namespace gfx

@@ -108,10 +108,9 @@ Bitmap DecodeJpeg(const uint8_t* data, size_t size, JpegDamage damage) {
     Bitmap bitmap;
     if (!RunDecoder(decompressor, data, size, damage, bitmap)) {
         const JpegErrorTrap& trap = decompressor.trap;
-        throw platform::ErrorWithCause(
-            std::string(trap.warned ? "JPEG warning #" : "JPEG error #") +
-                std::to_string(trap.messageCode()),
-            trap.Message(reinterpret_cast<j_common_ptr>(&decompressor.info)));
+        throw sys::ErrorWithCause(std::string(trap.warned ? "JPEG warning #" : "JPEG error #") +
+                                      std::to_string(trap.messageCode()),
+                                  trap.Message(reinterpret_cast<j_common_ptr>(&decompressor.info)));
     }
     return bitmap;
 }

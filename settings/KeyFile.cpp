@@ -5,7 +5,7 @@
 
 #include "base/StringList.h"
 
-namespace platform {
+namespace settings {
 
 namespace {
 
@@ -366,4 +366,4 @@ std::vector<StoredValue> ParseKeyFile(const std::string& text, const std::string
     return values;
 }
 
-}  // namespace platform
+}  // namespace settings

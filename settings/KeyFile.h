@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace settings {
 
 // The text of one settings key: pure functions, no files.
 //
@@ -37,4 +37,4 @@ std::string LittleEndianBytes(uint64_t value, size_t size);
 std::string FormatKeyFile(const std::vector<StoredValue>& values);
 std::vector<StoredValue> ParseKeyFile(const std::string& text, const std::string& fileName);
 
-}  // namespace platform
+}  // namespace settings

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace platform {
+namespace settings {
 
 void AnchorSettingsFolder() {
     const char* folder = std::getenv("QUINDLE_SETTINGS_DIR");
@@ -21,4 +21,4 @@ void AnchorSettingsFolder() {
     setenv("QUINDLE_SETTINGS_DIR", absolute.c_str(), 1);
 }
 
-}  // namespace platform
+}  // namespace settings

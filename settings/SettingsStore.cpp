@@ -16,7 +16,7 @@
 #include "system/FileReplacement.h"
 #include "system/RegularFile.h"
 
-namespace platform {
+namespace settings {
 
 namespace {
 
@@ -126,9 +126,10 @@ std::string KeyFilePath(const std::string& root, const std::string& key) {
 SettingsStore::SettingsStore(std::string rootFolder) : root_(std::move(rootFolder)) {}
 
 bool SettingsStore::KeyExists(const std::string& key) const {
-    const std::string path = FollowFileLinks(KeyFilePath(root_, key));
-    FileDescriptor file(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    return file.get() >= 0 && IsRegularFile(file.get()) && FolderAcceptsNewFiles(FolderOf(path));
+    const std::string path = sys::FollowFileLinks(KeyFilePath(root_, key));
+    sys::FileDescriptor file(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    return file.get() >= 0 && IsRegularFile(file.get()) &&
+           FolderAcceptsNewFiles(sys::FolderOf(path));
 }
 
 void SettingsStore::CheckKeyFileKind(const std::string& key) const {
@@ -137,8 +138,8 @@ void SettingsStore::CheckKeyFileKind(const std::string& key) const {
     if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
         return;
     }
-    const std::string target = FollowFileLinks(path);
-    const std::string kind = KindOfFile(info.st_mode);
+    const std::string target = sys::FollowFileLinks(path);
+    const std::string kind = sys::KindOfFile(info.st_mode);
     throw std::runtime_error("Settings file '" + path + "' is " +
                              (target == path ? kind : "a link to " + target + ", " + kind) +
                              ", not a regular file");
@@ -147,7 +148,7 @@ void SettingsStore::CheckKeyFileKind(const std::string& key) const {
 bool SettingsStore::OpenKeyReadOnly(const std::string& key) {
     CloseKey();
     const std::string path = KeyFilePath(root_, key);
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    sys::FileDescriptor file(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0 || !IsRegularFile(file.get())) {
         return false;
     }
@@ -159,14 +160,14 @@ bool SettingsStore::OpenKeyReadOnly(const std::string& key) {
 bool SettingsStore::OpenKey(const std::string& key, bool canCreate) {
     CloseKey();
     // A key file that is a link (as dotfile managers make) is replaced at its target.
-    const std::string path = FollowFileLinks(KeyFilePath(root_, key));
-    const std::string folder = FolderOf(path);
+    const std::string path = sys::FollowFileLinks(KeyFilePath(root_, key));
+    const std::string folder = sys::FolderOf(path);
     if (canCreate && !MakeFolders(folder)) {
         notWritableBecause_ = "cannot create the folder " + folder + ": " + std::strerror(errno);
         return false;
     }
     std::vector<StoredValue> values;
-    FileDescriptor file(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    sys::FileDescriptor file(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() >= 0) {
         if (!IsRegularFile(file.get())) {
             notWritableBecause_ = path + " is not a regular file";
@@ -252,7 +253,7 @@ void SettingsStore::WriteValue(const StoredValue& value) {
     const bool sizeFits = (value.type != ValueType::Dword || value.data.size() == 4) &&
                           (value.type != ValueType::Qword || value.data.size() == 8);
     if (!writable_ && !notWritableBecause_.empty()) {
-        throw ErrorWithCause(FailedToSet(value.name).what(), notWritableBecause_);
+        throw sys::ErrorWithCause(FailedToSet(value.name).what(), notWritableBecause_);
     }
     if (!writable_ || !IsValidName(value.name) || !sizeFits) {
         throw FailedToSet(value.name);
@@ -275,11 +276,11 @@ void SettingsStore::Commit() {
         return;
     }
     std::string why;
-    if (!ReplaceFile(path_, FormatKeyFile(values_), why)) {
-        throw ErrorWithCause(FailedToSet(pending_.front()).what(),
-                             "cannot write " + path_ + ": " + why);
+    if (!sys::ReplaceFile(path_, FormatKeyFile(values_), why)) {
+        throw sys::ErrorWithCause(FailedToSet(pending_.front()).what(),
+                                  "cannot write " + path_ + ": " + why);
     }
     pending_.clear();
 }
 
-}  // namespace platform
+}  // namespace settings

@@ -7,7 +7,7 @@
 
 #include "settings/KeyFile.h"
 
-namespace platform {
+namespace settings {
 
 // The settings store: keys such as "SOFTWARE\morvanta\Ondrelle" below one root, each holding
 // named, typed values. A key is one human-readable text file under the root folder; the key's
@@ -90,4 +90,4 @@ class SettingsStore {
     std::string notWritableBecause_;    // why the last OpenKey failed, for the writes' errors
 };
 
-}  // namespace platform
+}  // namespace settings

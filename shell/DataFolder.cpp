@@ -24,6 +24,6 @@ std::string FindDataFolder(const std::string& programFolder, const std::string& 
 }
 
 bool EnterDataFolder(const std::string& moduleName) {
-    const std::string folder = FindDataFolder(platform::ExecutableFolder(), moduleName);
-    return !folder.empty() && platform::SetCurrentFolder(folder);
+    const std::string folder = FindDataFolder(sys::ExecutableFolder(), moduleName);
+    return !folder.empty() && sys::SetCurrentFolder(folder);
 }

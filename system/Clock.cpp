@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
-namespace platform {
+namespace sys {
 
 uint32_t TickCount() {
     return static_cast<uint32_t>(MonotonicMicroseconds() / 1000u);
@@ -22,4 +22,4 @@ void SleepUntilMicroseconds(uint64_t deadline) {
     }
 }
 
-}  // namespace platform
+}  // namespace sys

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace sys {
 
 // Milliseconds of a monotonic clock, as an unsigned 32-bit number that wraps.
 uint32_t TickCount();
@@ -14,4 +14,4 @@ uint64_t MonotonicMicroseconds();
 // Signals do not cut the sleep short.
 void SleepUntilMicroseconds(uint64_t deadline);
 
-}  // namespace platform
+}  // namespace sys

@@ -8,7 +8,7 @@
 
 #include "system/Signals.h"
 
-namespace platform {
+namespace sys {
 
 namespace {
 
@@ -146,4 +146,4 @@ ConnectWatch::~ConnectWatch() {
     watched = Watched{};
 }
 
-}  // namespace platform
+}  // namespace sys

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform {
+namespace sys {
 
 // How long a program waits for its display server or compositor to answer the connection:
 // 10 s. QUINDLE_CONNECT_TIMEOUT_MS, an environment variable meant for tests only, shortens it
@@ -45,4 +45,4 @@ class ConnectWatch {
     struct sigaction previous_[4] = {};
 };
 
-}  // namespace platform
+}  // namespace sys

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace sys {
 
 // An error whose message is the text a person sees in the error box, with the cause behind it
 // (the system's reason, the library's own words, the file) for standard error.
@@ -32,4 +32,4 @@ inline std::string MessageWithCause(const std::exception& error) {
                          : std::string(error.what()) + " (" + cause + ")";
 }
 
-}  // namespace platform
+}  // namespace sys

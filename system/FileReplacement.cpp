@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform {
+namespace sys {
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -115,4 +115,4 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
     return true;
 }
 
-}  // namespace platform
+}  // namespace sys

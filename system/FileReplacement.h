@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace platform {
+namespace sys {
 
 // Owns an open file (or process) descriptor and closes it.
 class FileDescriptor {
@@ -77,4 +77,4 @@ class FileReplacement {
 // replaced, with the system's reason in `why`; the old file is then unchanged.
 bool ReplaceFile(const std::string& path, const std::string& text, std::string& why);
 
-}  // namespace platform
+}  // namespace sys

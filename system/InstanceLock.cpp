@@ -10,7 +10,7 @@
 
 #include "system/RuntimeFolder.h"
 
-namespace platform {
+namespace sys {
 
 std::string InstanceLock::ForThisDisplay(const std::string& name) {
     const std::string display = DisplayFileKey();
@@ -45,4 +45,4 @@ InstanceLock::~InstanceLock() {
     }
 }
 
-}  // namespace platform
+}  // namespace sys

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform {
+namespace sys {
 
 // A named lock held for the life of the process: an flock on a file in the user's private
 // runtime folder, so the kernel releases it when the process ends, however it ends.
@@ -29,4 +29,4 @@ class InstanceLock {
     std::string why_;
 };
 
-}  // namespace platform
+}  // namespace sys

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace platform {
+namespace sys {
 
 namespace {
 
@@ -84,4 +84,4 @@ void OpenUrl(const std::string& address) {
     }
 }
 
-}  // namespace platform
+}  // namespace sys

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform {
+namespace sys {
 
 // Asks the desktop to open `address` (a web page in the user's browser) through `xdg-open`,
 // found on PATH. The address is handed over as one argument, never through a shell. The opener
@@ -10,4 +10,4 @@ namespace platform {
 // ours is left behind. Only standard input, output and error are passed on to it.
 void OpenUrl(const std::string& address);
 
-}  // namespace platform
+}  // namespace sys

@@ -12,7 +12,7 @@
 
 #include "system/ErrorWithCause.h"
 
-namespace platform {
+namespace sys {
 
 namespace {
 
@@ -147,4 +147,4 @@ std::string FollowFileLinks(const std::string& path) {
     return current;
 }
 
-}  // namespace platform
+}  // namespace sys

@@ -9,7 +9,7 @@
 
 #include "system/FileReplacement.h"
 
-namespace platform {
+namespace sys {
 
 // What stands at a path that is not a regular file, for a message: "a FIFO", "a folder",
 // "a device", "a socket", "a symbolic link".
@@ -73,4 +73,4 @@ void WriteRegularFile(const std::string& path, const void* data, size_t size);
 // folder; a path that is not a link comes back unchanged.
 std::string FollowFileLinks(const std::string& path);
 
-}  // namespace platform
+}  // namespace sys

@@ -16,7 +16,7 @@
 #include "system/RegularFile.h"
 #include "system/RuntimeFolder.h"
 
-namespace platform {
+namespace sys {
 
 namespace {
 
@@ -250,4 +250,4 @@ StopOutcome StopRunningInstance(const std::string& name, int graceMilliseconds,
     }
 }
 
-}  // namespace platform
+}  // namespace sys

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform {
+namespace sys {
 
 // The record of a running program that a later command can stop: a file in the user's private
 // runtime folder that holds the program's process id (for people to read) and that the program
@@ -46,4 +46,4 @@ StopOutcome StopRunningInstance(const std::string& name, int graceMilliseconds,
 // '-' made '_'.
 std::string FileNameKey(const std::string& text);
 
-}  // namespace platform
+}  // namespace sys

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform {
+namespace sys {
 
 bool IsPrivateFolder(const std::string& folder, uid_t owner, std::string& why) {
     struct stat info {};
@@ -108,4 +108,4 @@ std::string DisplayFileKey() {
     return display == nullptr ? std::string() : DisplayKey(display);
 }
 
-}  // namespace platform
+}  // namespace sys

@@ -3,7 +3,7 @@
 #include <sys/types.h>
 #include <string>
 
-namespace platform {
+namespace sys {
 
 // The user's folder for run-time files (locks, the record of the desktop's display mode):
 // $XDG_RUNTIME_DIR, or /tmp/quindle-UID created private. Another user could plant either
@@ -25,4 +25,4 @@ std::string DisplayKey(const std::string& name);
 // DisplayKey of $DISPLAY; empty without $DISPLAY.
 std::string DisplayFileKey();
 
-}  // namespace platform
+}  // namespace sys

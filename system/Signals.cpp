@@ -3,7 +3,7 @@
 #include <csignal>
 #include <initializer_list>
 
-namespace platform {
+namespace sys {
 
 namespace {
 volatile std::sig_atomic_t terminationSignal = 0;
@@ -34,4 +34,4 @@ int TerminationSignal() {
     return terminationSignal;
 }
 
-}  // namespace platform
+}  // namespace sys

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace sys {
 
 // Routes SIGTERM, SIGINT and SIGHUP into a flag. The handler only records the signal; the
 // frame loop reads the flag and ends the run through the normal teardown, so a second signal
@@ -11,4 +11,4 @@ bool TerminationRequested();
 // The termination signal that came last, 0 while none has.
 int TerminationSignal();
 
-}  // namespace platform
+}  // namespace sys

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-namespace platform {
+namespace sys {
 
 double SecondsSinceProcessStart() {
     std::ifstream stat("/proc/self/stat");
@@ -56,4 +56,4 @@ void StampStartupOnce() {
     }
 }
 
-}  // namespace platform
+}  // namespace sys

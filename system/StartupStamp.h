@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace sys {
 
 // For start-up measurements: when the environment variable QUINDLE_STARTUP_STAMP names a file,
 // the first call writes into it the seconds from the process's start to now, and later calls
@@ -11,4 +11,4 @@ void StampStartupOnce();
 // when that cannot be read.
 double SecondsSinceProcessStart();
 
-}  // namespace platform
+}  // namespace sys

@@ -7,7 +7,7 @@
 #include <climits>
 #include <vector>
 
-namespace platform {
+namespace sys {
 
 uint64_t TotalPhysicalMemory() {
     struct sysinfo info {};
@@ -42,4 +42,4 @@ bool SetCurrentFolder(const std::string& folder) {
     return chdir(folder.c_str()) == 0;
 }
 
-}  // namespace platform
+}  // namespace sys

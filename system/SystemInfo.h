@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace sys {
 
 // Total physical memory in bytes, as the kernel reports it.
 uint64_t TotalPhysicalMemory();
@@ -17,4 +17,4 @@ std::string ExecutableFolder();
 // Makes the folder the current one; false when that fails.
 bool SetCurrentFolder(const std::string& folder);
 
-}  // namespace platform
+}  // namespace sys

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <utility>
 
-namespace platform {
+namespace wayland {
 
 namespace {
 
@@ -42,4 +42,4 @@ int ChooseEglConfig(const std::vector<EglConfigTraits>& configs) {
     return best;
 }
 
-}  // namespace platform
+}  // namespace wayland

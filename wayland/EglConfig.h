@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace wayland {
 
 // What one EGL window configuration offers, as plain data so the choice can be tested.
 struct EglConfigTraits {
@@ -22,4 +22,4 @@ struct EglConfigTraits {
 // buffer; the fewest stencil bits. Among equals, EGL's own order.
 int ChooseEglConfig(const std::vector<EglConfigTraits>& configs);
 
-}  // namespace platform
+}  // namespace wayland

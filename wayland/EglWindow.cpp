@@ -11,7 +11,7 @@
 
 #include "wayland/EglConfig.h"
 
-namespace platform {
+namespace wayland {
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string EglErrorText(const char* what) {
     return std::string(what) + " (EGL error " + code + ")";
 }
 
-GlProc LookUp(const char* name) {
+gfx::GlProc LookUp(const char* name) {
     return eglGetProcAddress(name);
 }
 
@@ -151,8 +151,8 @@ bool EglWindow::SwapBuffers() {
     return eglSwapBuffers(egl_.display(), surface_) == EGL_TRUE;
 }
 
-GlProcLookup EglWindow::procLookup() const {
+gfx::GlProcLookup EglWindow::procLookup() const {
     return &LookUp;
 }
 
-}  // namespace platform
+}  // namespace wayland

@@ -10,7 +10,7 @@ struct wl_display;
 struct wl_surface;
 struct wl_egl_window;
 
-namespace platform {
+namespace wayland {
 
 // EGL on the compositor's connection (one per run), with the configuration every saver surface uses: an opaque
 // window format (an alpha channel would let the desktop show through the picture) with a depth
@@ -25,19 +25,19 @@ class EglDisplay {
 
     EGLDisplay display() const { return display_; }
     EGLConfig config() const { return config_; }
-    const CanvasFormat& canvasFormat() const { return canvasFormat_; }
+    const gfx::CanvasFormat& canvasFormat() const { return canvasFormat_; }
 
   private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLConfig config_ = nullptr;
-    CanvasFormat canvasFormat_;
+    gfx::CanvasFormat canvasFormat_;
 };
 
 // A desktop OpenGL context (compatibility profile, for immediate mode) drawing into one
 // wl_surface. No EGL configuration keeps the back buffer across a swap here, so the view keeps
 // its frames by other means. Buffer swaps never wait for the compositor: the saver paces itself,
 // and a surface the compositor stops showing must not stall the others.
-class EglWindow : public GlSurface {
+class EglWindow : public gfx::GlSurface {
   public:
     // Throws std::runtime_error with one line when the context or surface cannot be made.
     EglWindow(const EglDisplay& egl, wl_surface* surface, int width, int height);
@@ -49,8 +49,8 @@ class EglWindow : public GlSurface {
     bool IsCurrent() const override;
     void Resize(int width, int height) override;
     bool SwapBuffers() override;
-    CanvasFormat canvasFormat() const override { return egl_.canvasFormat(); }
-    GlProcLookup procLookup() const override;
+    gfx::CanvasFormat canvasFormat() const override { return egl_.canvasFormat(); }
+    gfx::GlProcLookup procLookup() const override;
 
   private:
     const EglDisplay& egl_;
@@ -62,4 +62,4 @@ class EglWindow : public GlSurface {
     bool intervalSet_ = false;
 };
 
-}  // namespace platform
+}  // namespace wayland

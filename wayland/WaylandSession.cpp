@@ -18,7 +18,7 @@
 #undef namespace
 #include "xdg-shell-client-protocol.h"
 
-namespace platform {
+namespace wayland {
 
 namespace {
 
@@ -95,9 +95,9 @@ namespace {
 // The surface's context, asking for the compositor's frame callback with every swap: a frame
 // request made before the swap goes with the commit that the swap makes. `afterSwap` learns
 // whether the swap worked.
-class FramedGlSurface : public GlSurface {
+class FramedGlSurface : public gfx::GlSurface {
   public:
-    FramedGlSurface(std::unique_ptr<GlSurface> context, std::function<void()> beforeSwap,
+    FramedGlSurface(std::unique_ptr<gfx::GlSurface> context, std::function<void()> beforeSwap,
                     std::function<void(bool)> afterSwap)
         : context_(std::move(context)),
           beforeSwap_(std::move(beforeSwap)),
@@ -115,12 +115,12 @@ class FramedGlSurface : public GlSurface {
     bool DoubleBuffered() const override { return context_->DoubleBuffered(); }
     bool SwapCopies() const override { return context_->SwapCopies(); }
     bool LastSwapKeptBackBuffer() const override { return context_->LastSwapKeptBackBuffer(); }
-    CanvasFormat canvasFormat() const override { return context_->canvasFormat(); }
-    GlProcLookup procLookup() const override { return context_->procLookup(); }
+    gfx::CanvasFormat canvasFormat() const override { return context_->canvasFormat(); }
+    gfx::GlProcLookup procLookup() const override { return context_->procLookup(); }
     std::string FailureCause() const override { return context_->FailureCause(); }
 
   private:
-    std::unique_ptr<GlSurface> context_;
+    std::unique_ptr<gfx::GlSurface> context_;
     std::function<void()> beforeSwap_;
     std::function<void(bool)> afterSwap_;
 };
@@ -182,7 +182,7 @@ class SaverSurface : public OutputSurface {
 
     const std::string& outputName() const override { return name_; }
 
-    std::unique_ptr<GlSurface> MakeGlSurface() override {
+    std::unique_ptr<gfx::GlSurface> MakeGlSurface() override {
         return std::make_unique<FramedGlSurface>(
             std::make_unique<EglWindow>(*session_.egl, surface_, ClientWidth(), ClientHeight()),
             [this] { RequestFrame(); }, [this](bool swapped) { Swapped(swapped); });
@@ -713,4 +713,4 @@ void WaylandSession::DropGone() {
     wl_display_flush(state_->display);
 }
 
-}  // namespace platform
+}  // namespace wayland

@@ -8,7 +8,7 @@
 #include "gfx/Control.h"
 #include "gfx/GlSurface.h"
 
-namespace platform {
+namespace wayland {
 
 // What the user did that a saver ends on.
 enum class SessionInput { Key, Button, Motion };
@@ -16,7 +16,7 @@ enum class SessionInput { Key, Button, Motion };
 // The saver's surface on one output: an overlay that covers the whole output above every window
 // and panel and takes the keyboard (or a full-screen window on the output where the compositor
 // has no layer shell). Its client size is the output's size in pixels.
-class OutputSurface : public Control {
+class OutputSurface : public gfx::Control {
   public:
     // The output's name as the compositor gives it ("HEADLESS-1"), or "output N" before it has.
     virtual const std::string& outputName() const = 0;
@@ -24,7 +24,7 @@ class OutputSurface : public Control {
     // An OpenGL context (desktop OpenGL, compatibility profile) that draws into this surface.
     // The surface must outlive it. Throws std::runtime_error with one line when EGL cannot make
     // one.
-    virtual std::unique_ptr<GlSurface> MakeGlSurface() = 0;
+    virtual std::unique_ptr<gfx::GlSurface> MakeGlSurface() = 0;
 
     // Hands a new size from the compositor to the resize handler; call it with the surface's
     // context current. Nothing when the size has not changed.
@@ -81,4 +81,4 @@ class WaylandSession {
     std::unique_ptr<State> state_;
 };
 
-}  // namespace platform
+}  // namespace wayland

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace x11 {
 
 // Between 8-bit colour channels and the bits a TrueColor visual gives each channel in a pixel.
 
@@ -40,4 +40,4 @@ inline uint8_t ChannelValue(unsigned long pixel, unsigned long mask) {
     return uint8_t(bits >= 8 ? value >> (bits - 8) : value * 255 / ((1ul << bits) - 1));
 }
 
-}  // namespace platform
+}  // namespace x11

@@ -20,7 +20,7 @@
 #include "x11/GuardianDisplay.h"
 #include "x11/XDisplay.h"
 
-namespace platform {
+namespace x11 {
 
 namespace {
 
@@ -83,7 +83,7 @@ bool RecordExists(const std::string& path) {
     }
     // The alarm's signal ends a guardian that the server keeps waiting: the run is told by the
     // closed socket and keeps the desktop's mode.
-    const int connectMilliseconds = ConnectTimeoutMilliseconds();
+    const int connectMilliseconds = sys::ConnectTimeoutMilliseconds();
     itimerval connectBound{};
     connectBound.it_value.tv_sec = connectMilliseconds / 1000;
     connectBound.it_value.tv_usec = (connectMilliseconds % 1000) * 1000;
@@ -165,17 +165,17 @@ bool RecordExists(const std::string& path) {
 
 // Waits for the process to end, up to `microseconds`, then kills it; reaps it either way.
 void EndWithin(pid_t pid, uint64_t microseconds) {
-    const uint64_t deadline = MonotonicMicroseconds() + microseconds;
+    const uint64_t deadline = sys::MonotonicMicroseconds() + microseconds;
     for (;;) {
         const pid_t done = waitpid(pid, nullptr, WNOHANG);
         if (done == pid || (done < 0 && errno != EINTR)) {
             return;
         }
-        const uint64_t now = MonotonicMicroseconds();
+        const uint64_t now = sys::MonotonicMicroseconds();
         if (now >= deadline) {
             break;
         }
-        SleepUntilMicroseconds(std::min(deadline, now + 10000));
+        sys::SleepUntilMicroseconds(std::min(deadline, now + 10000));
     }
     // SIGKILL ends a stopped process too.
     kill(pid, SIGKILL);
@@ -249,13 +249,13 @@ DisplayModeGuardian::Readiness DisplayModeGuardian::AwaitReady() {
     if (state_ != State::Starting) {
         return state_ == State::Ready ? Readiness::Ready : Readiness::Unguarded;
     }
-    const uint64_t deadline = MonotonicMicroseconds() + uint64_t(kReadySeconds) * 1000000;
+    const uint64_t deadline = sys::MonotonicMicroseconds() + uint64_t(kReadySeconds) * 1000000;
     std::string line;
     while (line.empty() || line.back() != '\n') {
-        if (TerminationRequested()) {
+        if (sys::TerminationRequested()) {
             return Readiness::Stop;
         }
-        const uint64_t now = MonotonicMicroseconds();
+        const uint64_t now = sys::MonotonicMicroseconds();
         if (now >= deadline) {
             GoWithout(("was not ready within " + std::to_string(kReadySeconds) + " s").c_str());
             // It may be stuck on the display: it must not hold the lock for nothing.
@@ -393,4 +393,4 @@ void DisplayModeGuardian::Restored() {
     }
 }
 
-}  // namespace platform
+}  // namespace x11

@@ -10,7 +10,7 @@
 #include "x11/DisplayModes.h"
 #include "x11/ModeRecord.h"
 
-namespace platform {
+namespace x11 {
 
 // A small process that gives the desktop its display mode back when a saver run dies without
 // doing so itself, however it dies (SIGKILL, a crash, a kill of its whole job or session). The
@@ -117,4 +117,4 @@ GuardedSwitch AfterGuardianMessage(GuardedSwitch kept, const std::string& line);
 // switch's time, since the switch's own changes come before that.
 GuardedSwitch AfterCrtcChange(GuardedSwitch kept, uint64_t crtc, uint64_t mode);
 
-}  // namespace platform
+}  // namespace x11

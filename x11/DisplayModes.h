@@ -9,7 +9,7 @@
 
 struct _XDisplay;
 
-namespace platform {
+namespace x11 {
 
 // Where an output shows on the X screen, in pixels of the screen.
 struct OutputArea {
@@ -90,4 +90,4 @@ RecordedRestore RestoreRecordedMode(_XDisplay* display, const ModeRecord& record
 // it is out of date or undated is dropped with a line on standard error.
 RecordedRestore RestoreRecordedMode(_XDisplay* display, const std::string& recordPath);
 
-}  // namespace platform
+}  // namespace x11

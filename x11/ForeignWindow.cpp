@@ -10,7 +10,7 @@
 #include "x11/ColourMask.h"
 #include "x11/XDisplay.h"
 
-namespace platform {
+namespace x11 {
 
 struct ForeignWindow::Resources {
     Display* display = nullptr;
@@ -93,4 +93,4 @@ bool ForeignWindow::Paint(const Bitmap& picture, int x, int y) {
     return !trap.Failed();
 }
 
-}  // namespace platform
+}  // namespace x11

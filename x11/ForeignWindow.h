@@ -5,7 +5,7 @@
 
 struct Bitmap;
 
-namespace platform {
+namespace x11 {
 
 // Another program's X window that we paint a picture into (the preview protocol).
 class ForeignWindow {
@@ -24,4 +24,4 @@ class ForeignWindow {
     std::unique_ptr<Resources> resources_;
 };
 
-}  // namespace platform
+}  // namespace x11

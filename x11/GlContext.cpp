@@ -22,14 +22,14 @@
 #define GLX_BACK_BUFFER_AGE_EXT 0x20F4
 #endif
 
-namespace platform {
+namespace x11 {
 
 struct GlContext::Resources {
     Display* display = nullptr;
     GLXFBConfig config = nullptr;
     bool doubleBuffered = false;
     bool swapCopies = false;
-    CanvasFormat canvasFormat;
+    gfx::CanvasFormat canvasFormat;
     Colormap colormap = 0;
     Window window = 0;
     GLXContext context = nullptr;
@@ -59,8 +59,8 @@ bool HasExtension(Display* display, const char* name) {
     return list.find(std::string(" ") + name + " ") != std::string::npos;
 }
 
-FrameBufferTraits TraitsOf(Display* display, GLXFBConfig config, bool swapMethodKnown) {
-    FrameBufferTraits t;
+gfx::FrameBufferTraits TraitsOf(Display* display, GLXFBConfig config, bool swapMethodKnown) {
+    gfx::FrameBufferTraits t;
     t.windowDrawable = (Attribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0;
     t.rgba = (Attribute(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
     t.doubleBuffer = Attribute(display, config, GLX_DOUBLEBUFFER) != 0;
@@ -82,7 +82,7 @@ FrameBufferTraits TraitsOf(Display* display, GLXFBConfig config, bool swapMethod
 
 }  // namespace
 
-GlContext::GlContext(Control& control, WindowLoss loss)
+GlContext::GlContext(gfx::Control& control, WindowLoss loss)
     : control_(control), loss_(loss), x_(std::make_unique<Resources>()) {
     x_->display = XDisplay();
 }
@@ -110,7 +110,8 @@ GlContext::~GlContext() {
     trap.Failed();
 }
 
-bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferKeeping keeping) {
+bool GlContext::SetPixelFormat(const gfx::PixelFormatDescriptor& request,
+                               gfx::BackBufferKeeping keeping) {
     Display* display = x_->display;
     if (display == nullptr || x_->window != 0) {
         x_->failure =
@@ -147,7 +148,7 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
                           GLX_X_RENDERABLE,
                           True,
                           GLX_DOUBLEBUFFER,
-                          (request.dwFlags & PFD_DOUBLEBUFFER) != 0 ? True : False,
+                          (request.dwFlags & gfx::PFD_DOUBLEBUFFER) != 0 ? True : False,
                           None};
     int usableCount = 0;
     GLXFBConfig* usableConfigs = glXChooseFBConfig(display, screen, usable, &usableCount);
@@ -156,7 +157,7 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
         XFree(usableConfigs);
     }
     const bool swapMethodKnown = HasExtension(display, "GLX_OML_swap_method");
-    std::vector<FrameBufferTraits> traits(static_cast<size_t>(count));
+    std::vector<gfx::FrameBufferTraits> traits(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         if (candidates.count(configs[i]) != 0) {
             traits[size_t(i)] = TraitsOf(display, configs[i], swapMethodKnown);
@@ -165,12 +166,12 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
     // Only the automatic choice looks for a copying swap; a forced path takes the
     // configuration that a driver without one would give.
     const int chosen = ChooseFrameBuffer(traits, request, DefaultDepth(display, screen),
-                                         keeping == BackBufferKeeping::Automatic);
+                                         keeping == gfx::BackBufferKeeping::Automatic);
     if (chosen >= 0) {
-        const FrameBufferTraits& t = traits[size_t(chosen)];
+        const gfx::FrameBufferTraits& t = traits[size_t(chosen)];
         x_->config = configs[chosen];
         x_->doubleBuffered = t.doubleBuffer;
-        x_->swapCopies = t.swapCopies && keeping == BackBufferKeeping::Automatic;
+        x_->swapCopies = t.swapCopies && keeping == gfx::BackBufferKeeping::Automatic;
         x_->canvasFormat.depthBits = t.depthBits;
         x_->canvasFormat.stencilBits = t.stencilBits;
     }
@@ -178,7 +179,7 @@ bool GlContext::SetPixelFormat(const PixelFormatDescriptor& request, BackBufferK
     x_->bufferAgeKnown = HasExtension(display, "GLX_EXT_buffer_age");
     if (chosen < 0) {
         x_->failure = std::string("no GLX visual with ") +
-                      ((request.dwFlags & PFD_DOUBLEBUFFER) != 0 ? "double" : "single") +
+                      ((request.dwFlags & gfx::PFD_DOUBLEBUFFER) != 0 ? "double" : "single") +
                       " buffering and RGBA for a window";
         return false;
     }
@@ -336,7 +337,7 @@ bool GlContext::LastSwapKeptBackBuffer() const {
     return age == 1;
 }
 
-CanvasFormat GlContext::canvasFormat() const {
+gfx::CanvasFormat GlContext::canvasFormat() const {
     return x_->canvasFormat;
 }
 
@@ -348,4 +349,4 @@ GlContext::Proc GlContext::GetProcAddress(const char* name) {
     return glXGetProcAddress(reinterpret_cast<const GLubyte*>(name));
 }
 
-}  // namespace platform
+}  // namespace x11

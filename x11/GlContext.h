@@ -7,7 +7,7 @@
 #include "gfx/GlSurface.h"
 #include "gfx/PixelFormat.h"
 
-namespace platform {
+namespace x11 {
 
 // An OpenGL context on its own child window, which covers the client area of a control as far as
 // Resize makes it: it starts 1 x 1, so the context is never made current on a window larger than
@@ -18,25 +18,25 @@ namespace platform {
 //
 // Set-up runs in three steps that report failure separately; the destructor releases whatever
 // the steps obtained.
-class GlContext : public GlSurface {
+class GlContext : public gfx::GlSurface {
   public:
     // What the loss of the control's window in the middle of a frame does: X errors as any
     // other, or the end of the process with status 0, for a window a host lent us (see
     // EndProcessWhenDrawableLost).
     enum class WindowLoss { Reported, EndsProcess };
 
-    explicit GlContext(Control& control, WindowLoss loss = WindowLoss::Reported);
+    explicit GlContext(gfx::Control& control, WindowLoss loss = WindowLoss::Reported);
     ~GlContext() override;
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
 
-    using BackBufferKeeping = platform::BackBufferKeeping;
+    using BackBufferKeeping = gfx::BackBufferKeeping;
 
     // Picks the configuration closest to the request and creates the child window with its
     // visual. False when the X server has no GLX, nothing fits or the window cannot be created;
     // FailureCause() then says which.
-    bool SetPixelFormat(const PixelFormatDescriptor& request,
-                        BackBufferKeeping keeping = BackBufferKeeping::Automatic);
+    bool SetPixelFormat(const gfx::PixelFormatDescriptor& request,
+                        gfx::BackBufferKeeping keeping = gfx::BackBufferKeeping::Automatic);
     bool CreateContext();
     bool MakeCurrent() override;
     bool IsCurrent() const override;
@@ -56,20 +56,20 @@ class GlContext : public GlSurface {
     bool SwapCopies() const override;
     // The back buffer's age after the swap, where the server tells it: 1 is the frame just shown.
     bool LastSwapKeptBackBuffer() const override;
-    CanvasFormat canvasFormat() const override;
+    gfx::CanvasFormat canvasFormat() const override;
 
     std::string FailureCause() const override;
 
-    using Proc = GlProc;
+    using Proc = gfx::GlProc;
     static Proc GetProcAddress(const char* name);
-    GlProcLookup procLookup() const override { return &GetProcAddress; }
+    gfx::GlProcLookup procLookup() const override { return &GetProcAddress; }
 
   private:
     struct Resources;
 
-    Control& control_;
+    gfx::Control& control_;
     WindowLoss loss_;
     std::unique_ptr<Resources> x_;
 };
 
-}  // namespace platform
+}  // namespace x11

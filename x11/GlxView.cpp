@@ -4,34 +4,36 @@
 #include "system/ErrorWithCause.h"
 #include "x11/GlContext.h"
 
-namespace platform {
+namespace x11 {
 
 namespace {
 
 // Made in the steps that can fail before the view makes it current; on failure the context
 // owner releases whatever the earlier steps obtained.
-std::unique_ptr<GlSurface> MakeContext(Control& control, int flags, BackBufferKeeping keeping,
-                                       GlContext::WindowLoss loss) {
+std::unique_ptr<gfx::GlSurface> MakeContext(gfx::Control& control, int flags,
+                                            gfx::BackBufferKeeping keeping,
+                                            GlContext::WindowLoss loss) {
     auto context = std::make_unique<GlContext>(control, loss);
     // The messages are the ones the status screen shows; the cause goes to standard error.
     if (!context->SetPixelFormat(RequestedPixelFormat(flags), keeping)) {
-        throw ErrorWithCause("SetPixelFormat failed", context->FailureCause());
+        throw sys::ErrorWithCause("SetPixelFormat failed", context->FailureCause());
     }
     if (!context->CreateContext()) {
-        throw ErrorWithCause("wglCreateContext failed", context->FailureCause());
+        throw sys::ErrorWithCause("wglCreateContext failed", context->FailureCause());
     }
     return context;
 }
 
 }  // namespace
 
-std::unique_ptr<GlSurface> MakeGlxContext(Control& control, int flags, BackBufferKeeping keeping) {
+std::unique_ptr<gfx::GlSurface> MakeGlxContext(gfx::Control& control, int flags,
+                                               gfx::BackBufferKeeping keeping) {
     return MakeContext(control, flags, keeping, GlContext::WindowLoss::Reported);
 }
 
-std::unique_ptr<GlSurface> MakeGlxContextInLentWindow(Control& control, int flags) {
-    return MakeContext(control, flags, BackBufferKeepingFromEnvironment(),
+std::unique_ptr<gfx::GlSurface> MakeGlxContextInLentWindow(gfx::Control& control, int flags) {
+    return MakeContext(control, flags, gfx::BackBufferKeepingFromEnvironment(),
                        GlContext::WindowLoss::EndsProcess);
 }
 
-}  // namespace platform
+}  // namespace x11

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace platform {
+namespace x11 {
 
 namespace {
 
@@ -83,4 +83,4 @@ void GuardianDisplay::CatchUp(const CrtcChange& changed) {
     HandleEvents(changed);
 }
 
-}  // namespace platform
+}  // namespace x11

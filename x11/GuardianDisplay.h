@@ -7,7 +7,7 @@
 
 #include "x11/SaverClaim.h"
 
-namespace platform {
+namespace x11 {
 
 // The display-mode guardian's own connection to the X server of $DISPLAY, apart from its run's:
 // it holds the guardian's claim on the display, hears of every change of a display controller
@@ -49,4 +49,4 @@ class GuardianDisplay {
     int randrEventBase_ = -1;
 };
 
-}  // namespace platform
+}  // namespace x11

@@ -13,7 +13,7 @@
 #include "x11/ForeignWindow.h"
 #include "x11/XDisplay.h"
 
-namespace platform {
+namespace x11 {
 
 struct HostWindow::Resources {
     Display* display = nullptr;
@@ -327,4 +327,4 @@ void HostWindow::HandleSize(int width, int height) {
     }
 }
 
-}  // namespace platform
+}  // namespace x11

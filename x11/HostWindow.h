@@ -8,13 +8,13 @@
 #include "gfx/Control.h"
 #include "x11/WindowIdentity.h"
 
-namespace platform {
+namespace x11 {
 
 // The window a saver host hands us to draw in, a cover of the root window, or a top-level window
 // of our own: the parent of the GL view when the saver runs under a host. It follows the
 // window's size and never selects keyboard or mouse input, so input goes wherever the host sends
 // it. OpenDisplay must have succeeded first.
-class HostWindow : public Control {
+class HostWindow : public gfx::Control {
   public:
     // Another program's window. Throws a one-line message when no window of that id exists or
     // it cannot be drawn into.
@@ -66,4 +66,4 @@ class HostWindow : public Control {
     std::unique_ptr<Resources> x_;
 };
 
-}  // namespace platform
+}  // namespace x11

@@ -6,7 +6,7 @@
 #include "system/RegularFile.h"
 #include "system/RuntimeFolder.h"
 
-namespace platform {
+namespace x11 {
 
 namespace {
 
@@ -63,24 +63,24 @@ std::optional<ModeRecord> ParseModeRecord(const std::string& text) {
 }
 
 std::string ModeRecordPath(std::string& why) {
-    const std::string folder = PrivateRuntimeFolder(why);
+    const std::string folder = sys::PrivateRuntimeFolder(why);
     if (folder.empty()) {
         return "";
     }
-    return folder + "/display-mode@" + DisplayFileKey() + ".record";
+    return folder + "/display-mode@" + sys::DisplayFileKey() + ".record";
 }
 
 bool WriteModeRecord(const std::string& path, const ModeRecord& record, std::string& why) {
-    return ReplaceFile(path, FormatModeRecord(record), why);
+    return sys::ReplaceFile(path, FormatModeRecord(record), why);
 }
 
 std::optional<ModeRecord> ReadModeRecord(const std::string& path) {
     try {
-        const std::vector<uint8_t> bytes = ReadRegularFile(path, 4096);
+        const std::vector<uint8_t> bytes = sys::ReadRegularFile(path, 4096);
         return ParseModeRecord(std::string(bytes.begin(), bytes.end()));
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-}  // namespace platform
+}  // namespace x11

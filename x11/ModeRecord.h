@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace x11 {
 
 // What a saver run needs to give the desktop its display mode back: the display controller's
 // whole configuration and the screen size from before the run's first switch, and the mode the
@@ -48,4 +48,4 @@ bool WriteModeRecord(const std::string& path, const ModeRecord& record, std::str
 // The record in the file; nullopt when there is none or it is damaged.
 std::optional<ModeRecord> ReadModeRecord(const std::string& path);
 
-}  // namespace platform
+}  // namespace x11

@@ -8,7 +8,7 @@
 
 #include "x11/XDisplay.h"
 
-namespace platform {
+namespace x11 {
 
 namespace {
 
@@ -59,4 +59,4 @@ void OutputWatch::Report(void* watch) {
     self.changed_();
 }
 
-}  // namespace platform
+}  // namespace x11

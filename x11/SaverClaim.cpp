@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace platform {
+namespace x11 {
 
 namespace {
 
@@ -75,4 +75,4 @@ bool SaverClaim::RefuseRequest(_XDisplay* display, const _XEvent& event) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace x11

@@ -4,7 +4,7 @@
 struct _XDisplay;
 union _XEvent;
 
-namespace platform {
+namespace x11 {
 
 // The display's own sign that a full-screen saver runs on it, which every client of the X
 // server sees whatever its user or runtime folder: two X selections named after the product and
@@ -41,4 +41,4 @@ class SaverClaim {
     bool held_ = false;
 };
 
-}  // namespace platform
+}  // namespace x11

@@ -8,7 +8,7 @@
 #include "x11/ColourMask.h"
 #include "x11/XDisplay.h"
 
-namespace platform {
+namespace x11 {
 
 std::optional<Bitmap> CaptureScreen() {
     Display* display = XDisplay();
@@ -41,4 +41,4 @@ std::optional<Bitmap> CaptureScreen() {
     return picture;
 }
 
-}  // namespace platform
+}  // namespace x11

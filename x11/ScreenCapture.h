@@ -4,10 +4,10 @@
 
 #include "base/Bitmap.h"
 
-namespace platform {
+namespace x11 {
 
 // The picture on the whole screen right now, as the root window shows it. Nothing when the
 // screen cannot be read (not a TrueColor screen, or the server refuses).
 std::optional<Bitmap> CaptureScreen();
 
-}  // namespace platform
+}  // namespace x11

@@ -7,7 +7,7 @@
 
 #include "x11/XDisplay.h"
 
-namespace platform {
+namespace x11 {
 
 namespace {
 
@@ -112,4 +112,4 @@ void TextBadge::Show(const std::string& text) {
     XFlush(r.display);
 }
 
-}  // namespace platform
+}  // namespace x11

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace x11 {
 
 // A line of white text on black in a small child window at the top left corner of a parent
 // window, drawn with the server's default font. It sits above the parent's other children that
@@ -23,4 +23,4 @@ class TextBadge {
     std::unique_ptr<Resources> x_;
 };
 
-}  // namespace platform
+}  // namespace x11

@@ -9,7 +9,7 @@
 
 #include "x11/XDisplay.h"
 
-namespace platform {
+namespace x11 {
 
 void UseToolkitWindowIdentity(const std::string& name, const std::vector<IconImage>& icons) {
     // The toolkit keeps its own copy of the text and of the pictures.
@@ -44,4 +44,4 @@ void SetWindowIcon(unsigned long window, const std::vector<IconImage>& icons) {
                     reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
 }
 
-}  // namespace platform
+}  // namespace x11

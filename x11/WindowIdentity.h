@@ -5,7 +5,7 @@
 
 #include "base/IconImage.h"
 
-namespace platform {
+namespace x11 {
 
 // How a window of our own names itself to the desktop: its title, and the instance name and the
 // class of its X class hint ("Ondrelle", "ondrelle", "Ondrelle" for the module of this build).
@@ -23,4 +23,4 @@ void UseToolkitWindowIdentity(const std::string& name, const std::vector<IconIma
 // Sets the icon of an X window of our own (the _NET_WM_ICON property, every size).
 void SetWindowIcon(unsigned long window, const std::vector<IconImage>& icons);
 
-}  // namespace platform
+}  // namespace x11

@@ -5,7 +5,7 @@
 
 #include "x11/XDisplay.h"
 
-namespace platform {
+namespace x11 {
 
 void KeepAbove(unsigned long window) {
     Display* display = XDisplay();
@@ -47,4 +47,4 @@ void FocusAndRaise(unsigned long window) {
     trap.Failed();
 }
 
-}  // namespace platform
+}  // namespace x11

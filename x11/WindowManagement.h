@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace x11 {
 
 // Asks the window manager to keep the window above others (a no-op without one).
 void KeepAbove(unsigned long window);
@@ -12,4 +12,4 @@ void MarkAsDialog(unsigned long window);
 // Gives the window the keyboard focus and raises it.
 void FocusAndRaise(unsigned long window);
 
-}  // namespace platform
+}  // namespace x11

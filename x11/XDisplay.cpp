@@ -14,7 +14,7 @@
 
 #include "system/ConnectWatch.h"
 
-namespace platform {
+namespace x11 {
 
 namespace {
 
@@ -138,7 +138,7 @@ bool OpenDisplay(std::string& error, const std::string& program, int timeoutStat
     const char* name = std::getenv("DISPLAY");
     const std::string display = std::string("the X display \"") + (name ? name : "") + "\"";
     // The toolkit's first requests wait for answers too, so they are watched with the connection.
-    ConnectWatch watch(program, display, timeoutStatus);
+    sys::ConnectWatch watch(program, display, timeoutStatus);
     Display* connection = XOpenDisplay(nullptr);
     if (connection == nullptr) {
         error = "cannot open " + display + "; is an X server running?";
@@ -199,4 +199,4 @@ bool XErrorTrap::Failed() {
     return errorCode_ != 0;
 }
 
-}  // namespace platform
+}  // namespace x11

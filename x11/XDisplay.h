@@ -5,12 +5,12 @@
 // Xlib's display connection, named without its header so that callers stay free of X.
 struct _XDisplay;
 
-namespace platform {
+namespace x11 {
 
 // Opens the X display for the toolkit. Without one it returns false and says why in `error`,
 // instead of letting the toolkit end the process. A server that takes the connection and does
 // not answer, or a termination signal while it is made, ends the process with one line that
-// begins with `program` (see ConnectWatch), the silence with `timeoutStatus`.
+// begins with `program` (see sys::ConnectWatch), the silence with `timeoutStatus`.
 bool OpenDisplay(std::string& error, const std::string& program = "Quindle", int timeoutStatus = 1);
 
 // The open display (Xlib's Display); null before OpenDisplay succeeded.
@@ -79,4 +79,4 @@ class XErrorTrap {
     int minorRequest_ = 0;
 };
 
-}  // namespace platform
+}  // namespace x11

@@ -14,7 +14,7 @@
 #include "x11/ModeRecord.h"
 #include "x11/XDisplay.h"
 
-namespace platform {
+namespace x11 {
 
 namespace {
 
@@ -478,4 +478,4 @@ RecordedRestore RestoreRecordedMode(_XDisplay* display, const std::string& recor
     return result;
 }
 
-}  // namespace platform
+}  // namespace x11

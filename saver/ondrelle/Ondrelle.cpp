@@ -6,7 +6,7 @@
 
 #include "system/Clock.h"
 
-Ondrelle::Ondrelle() : Ondrelle(platform::TickCount, IntroPlayer::CalendarSeconds) {}
+Ondrelle::Ondrelle() : Ondrelle(sys::TickCount, IntroPlayer::CalendarSeconds) {}
 
 Ondrelle::Ondrelle(std::function<uint32_t()> introTicks, std::function<unsigned()> introSeed)
     : introTicks_(std::move(introTicks)), introSeed_(std::move(introSeed)) {}

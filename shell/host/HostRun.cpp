@@ -39,25 +39,24 @@ constexpr uint64_t kLongestSleepMicroseconds = 100000;
 
 // Sleeps until the frame's start time, or until a termination signal arrives.
 void WaitForFrameStart(uint64_t start) {
-    for (uint64_t now = platform::MonotonicMicroseconds();
-         now < start && !platform::TerminationRequested();
-         now = platform::MonotonicMicroseconds()) {
-        platform::SleepUntilMicroseconds(std::min(start, now + kLongestSleepMicroseconds));
+    for (uint64_t now = sys::MonotonicMicroseconds(); now < start && !sys::TerminationRequested();
+         now = sys::MonotonicMicroseconds()) {
+        sys::SleepUntilMicroseconds(std::min(start, now + kLongestSleepMicroseconds));
     }
 }
 
-std::unique_ptr<platform::HostWindow> OpenTarget(const HostOptions& options,
-                                                 const std::string& moduleName) {
-    const platform::WindowLabel label{moduleName, SaverProgramName(moduleName), moduleName};
+std::unique_ptr<x11::HostWindow> OpenTarget(const HostOptions& options,
+                                            const std::string& moduleName) {
+    const x11::WindowLabel label{moduleName, SaverProgramName(moduleName), moduleName};
     switch (options.target) {
         case HostOptions::Target::GivenWindow:
-            return platform::HostWindow::Foreign(options.windowId);
+            return x11::HostWindow::Foreign(options.windowId);
         case HostOptions::Target::Root:
-            return platform::HostWindow::RootCover(label);
+            return x11::HostWindow::RootCover(label);
         case HostOptions::Target::OwnWindow:
             break;
     }
-    return platform::HostWindow::Own(kOwnWindowWidth, kOwnWindowHeight, label);
+    return x11::HostWindow::Own(kOwnWindowWidth, kOwnWindowHeight, label);
 }
 
 }  // namespace
@@ -72,46 +71,46 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         setenv("DISPLAY", options.displayName.c_str(), 1);
     }
     std::string error;
-    if (!platform::OpenDisplay(error, HostProgramName(name), 1)) {
+    if (!x11::OpenDisplay(error, HostProgramName(name), 1)) {
         ReportHostError(name, error);
         return 1;
     }
     // Without the data folder the intro reports its missing file below, and the effect runs.
     EnterDataFolder(name);
     try {
-        std::unique_ptr<platform::HostWindow> window = OpenTarget(options, name);
+        std::unique_ptr<x11::HostWindow> window = OpenTarget(options, name);
         window->SetIcon(AppIcons());
         ModuleRun::FrontEnd frontEnd;
         frontEnd.missingFeature = &MissingViewFeature;
         frontEnd.introFailed = [&name](const std::exception& failure) {
-            ReportHostError(name, ModuleRun::IntroFailureLine(platform::MessageWithCause(failure)));
+            ReportHostError(name, ModuleRun::IntroFailureLine(sys::MessageWithCause(failure)));
         };
         // The host owns keyboard and focus; the saver never takes them.
         ModuleRun run(module, std::move(frontEnd));
         run.state().saverMode = 1;
-        run.SetView(std::make_unique<GLV>(
-            *window, platform::MakeGlxContextInLentWindow(*window, kViewFlags)));
+        run.SetView(
+            std::make_unique<GLV>(*window, x11::MakeGlxContextInLentWindow(*window, kViewFlags)));
         run.Start();
         // Each frame is drawn as soon as the one before shows and held until its time, so
         // frames show evenly spaced even when some take longer to draw than others.
         run.state().glView->HoldSwaps(true);
 
-        std::unique_ptr<platform::TextBadge> fpsBadge;
+        std::unique_ptr<x11::TextBadge> fpsBadge;
         if (options.showFps) {
-            fpsBadge = std::make_unique<platform::TextBadge>(window->NativeWindow());
+            fpsBadge = std::make_unique<x11::TextBadge>(window->NativeWindow());
         }
-        FrameRateMeter meter(platform::TickCount());
+        FrameRateMeter meter(sys::TickCount());
 
         FramePacer pacer(options.frameDelayMicroseconds);
         // Whether a frame drawn ahead waits to show, and when it is due.
         bool frameWaiting = false;
         uint64_t showAt = 0;
         bool drawingErrorReported = false;
-        while (!platform::TerminationRequested() && window->Open()) {
+        while (!sys::TerminationRequested() && window->Open()) {
             // A host destroys its window as it ends the run, maybe while it resizes it, and
             // every request still on its way for the window or the view fails; the trap keeps
             // those from standard error.
-            platform::XErrorTrap trap;
+            x11::XErrorTrap trap;
             window->ProcessEvents();
             if (!window->Open()) {
                 break;
@@ -124,22 +123,22 @@ int RunHost(SaverModule& module, const HostOptions& options) {
             if (frameWaiting) {
                 WaitForFrameStart(showAt);
                 frameWaiting = false;
-                if (platform::TerminationRequested()) {
+                if (sys::TerminationRequested()) {
                     break;
                 }
                 run.state().glView->ShowHeldFrame();
-                if (fpsBadge && meter.AddFrame(platform::TickCount())) {
+                if (fpsBadge && meter.AddFrame(sys::TickCount())) {
                     fpsBadge->Show(FrameRateText(meter.FramesPerSecond()));
                 }
             } else {
-                showAt = pacer.NextStart(platform::MonotonicMicroseconds());
+                showAt = pacer.NextStart(sys::MonotonicMicroseconds());
                 frameWaiting = true;
                 run.Turn();
             }
             if (trap.Failed()) {
                 // Only a failure while the window lives is worth a line.
                 window->ProcessEvents();
-                if (window->Open() && !platform::TerminationRequested() && !drawingErrorReported) {
+                if (window->Open() && !sys::TerminationRequested() && !drawingErrorReported) {
                     ReportHostError(name, "X error while drawing a frame: " + trap.Description());
                     drawingErrorReported = true;
                 }
@@ -151,7 +150,7 @@ int RunHost(SaverModule& module, const HostOptions& options) {
         window.reset();
         return 0;
     } catch (const std::exception& failure) {
-        ReportHostError(name, platform::MessageWithCause(failure));
+        ReportHostError(name, sys::MessageWithCause(failure));
         return 1;
     }
 }

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         std::fputs(VersionLine(HostProgramName(name)).c_str(), stdout);
         return 0;
     }
-    platform::ReportUnknownFrameKeeping(HostProgramName(name));
-    platform::InstallTerminationSignals();
+    gfx::ReportUnknownFrameKeeping(HostProgramName(name));
+    sys::InstallTerminationSignals();
     return RunHost(*module, options);
 }

@@ -50,8 +50,8 @@ std::string DisplayModeStatusLine(const DisplayMode* setMode) {
            std::to_string(setMode->refreshRate);
 }
 
-std::string SetDisplayMode(const DisplayMode& requested, platform::DisplayModeDriver& driver,
-                           platform::Control& window,
+std::string SetDisplayMode(const DisplayMode& requested, x11::DisplayModeDriver& driver,
+                           gfx::Control& window,
                            const std::function<void()>& processPendingMessages) {
     // A width below 1 matches no listed mode: it asks for the desktop's mode to stay.
     if (requested.width < 1) {

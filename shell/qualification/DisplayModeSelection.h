@@ -25,6 +25,6 @@ std::string DisplayModeStatusLine(const DisplayMode* setMode);
 // size; a requested width below 1 keeps the desktop's mode and the window's size. Lets pending
 // window messages run either way, and returns the first status line. Throws
 // "Selected resolution not found!" or "Change resolution failed!" with the display untouched.
-std::string SetDisplayMode(const DisplayMode& requested, platform::DisplayModeDriver& driver,
-                           platform::Control& window,
+std::string SetDisplayMode(const DisplayMode& requested, x11::DisplayModeDriver& driver,
+                           gfx::Control& window,
                            const std::function<void()>& processPendingMessages);

@@ -4,9 +4,9 @@
 #include "shell/qualification/Qualification.h"
 #include "shell/qualification/StatusScreen.h"
 
-bool InitGraphics(std::unique_ptr<GLV>& glView, platform::Control& window,
+bool InitGraphics(std::unique_ptr<GLV>& glView, gfx::Control& window,
                   const HardwareRequirements& requirements, DisplayMode requested,
-                  int32_t& benchmarkScore, platform::DisplayModeDriver& displayModes,
+                  int32_t& benchmarkScore, x11::DisplayModeDriver& displayModes,
                   const MachineProbes& probes) {
     // Sized as the window is before any mode change.
     StatusScreen status(window.ClientWidth(), window.ClientHeight());
@@ -20,9 +20,9 @@ bool InitGraphics(std::unique_ptr<GLV>& glView, platform::Control& window,
     return passed;
 }
 
-bool InitGraphics(std::unique_ptr<GLV>& glView, platform::Control& window,
+bool InitGraphics(std::unique_ptr<GLV>& glView, gfx::Control& window,
                   const HardwareRequirements& requirements, DisplayMode requested,
-                  int32_t& benchmarkScore, platform::DisplayModeDriver& displayModes) {
+                  int32_t& benchmarkScore, x11::DisplayModeDriver& displayModes) {
     return InitGraphics(glView, window, requirements, requested, benchmarkScore, displayModes,
                         MachineProbes{});
 }

@@ -12,8 +12,8 @@
 // test may hand in a clock that it steps, so a run needs no real second of sleep.
 struct MachineProbes {
     std::function<uint64_t()> readCycleCounter = ReadCycleCounter;
-    std::function<uint64_t()> readMicroseconds = platform::MonotonicMicroseconds;
-    std::function<void(uint64_t)> sleepUntilMicroseconds = platform::SleepUntilMicroseconds;
-    std::function<uint64_t()> totalPhysicalMemory = platform::TotalPhysicalMemory;
-    std::function<void()> processPendingMessages = platform::ProcessPendingMessages;
+    std::function<uint64_t()> readMicroseconds = sys::MonotonicMicroseconds;
+    std::function<void(uint64_t)> sleepUntilMicroseconds = sys::SleepUntilMicroseconds;
+    std::function<uint64_t()> totalPhysicalMemory = sys::TotalPhysicalMemory;
+    std::function<void()> processPendingMessages = fltk::ProcessPendingMessages;
 };

@@ -91,13 +91,13 @@ ClockAndTriangles MeasureClockAndTriangles(const MachineProbes& probes, uint64_t
 
 }  // namespace
 
-bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, platform::Control& window,
+bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, gfx::Control& window,
                       const HardwareRequirements& requirements, int32_t& benchmarkScore,
                       const MachineProbes& probes) {
     bool passed = true;
     status.WriteLine(kStatusTextX, "Initializing OpenGL...");
     try {
-        glView = std::make_unique<GLV>(window, platform::MakeGlxContext(window, 1));
+        glView = std::make_unique<GLV>(window, x11::MakeGlxContext(window, 1));
         status.WriteLine(kStatusTextX, "Detecting Hardware...");
         probes.processPendingMessages();
 
@@ -165,8 +165,8 @@ bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, platfo
     } catch (const std::exception& error) {
         // The screen shows the message alone; its cause, where it has one, goes to standard
         // error, for the person who has to find out why.
-        if (!platform::CauseOf(error).empty()) {
-            std::fprintf(stderr, "Quindle: %s\n", platform::MessageWithCause(error).c_str());
+        if (!sys::CauseOf(error).empty()) {
+            std::fprintf(stderr, "Quindle: %s\n", sys::MessageWithCause(error).c_str());
         }
         status.Advance();
         status.SetColour(kStatusFail);

@@ -14,6 +14,6 @@
 // and times 10,000 triangles, writing one status line per step from the current line on. The
 // first shortfall, or any failure, ends the run with an empty line and the "Exception: " line.
 // Returns true when every check passed; `benchmarkScore` is written once the benchmark ran.
-bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, platform::Control& window,
+bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, gfx::Control& window,
                       const HardwareRequirements& requirements, int32_t& benchmarkScore,
                       const MachineProbes& probes);

@@ -5,7 +5,7 @@ void StatusScreen::Write(int x, const std::string& text) {
 }
 
 Bitmap StatusScreen::Picture() const {
-    platform::StatusCanvas canvas(width_, height_);
+    fltk::StatusCanvas canvas(width_, height_);
     for (const Entry& entry : entries_) {
         canvas.DrawText(entry.x, kStatusLinePitch * entry.line, entry.text, entry.colour.red,
                         entry.colour.green, entry.colour.blue);

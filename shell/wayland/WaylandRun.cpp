@@ -68,16 +68,16 @@ std::string InstanceName(const std::string& moduleName) {
         return WaylandProgramName(moduleName) + "@socket-" + std::to_string(socket.st_dev) + "-" +
                std::to_string(socket.st_ino);
     }
-    return WaylandProgramName(moduleName) + "@" + platform::FileNameKey(session);
+    return WaylandProgramName(moduleName) + "@" + sys::FileNameKey(session);
 }
 
-InputEvent EventOf(platform::SessionInput input) {
+InputEvent EventOf(wayland::SessionInput input) {
     switch (input) {
-        case platform::SessionInput::Key:
+        case wayland::SessionInput::Key:
             return InputEvent::KeyDown;
-        case platform::SessionInput::Button:
+        case wayland::SessionInput::Button:
             return InputEvent::MouseDown;
-        case platform::SessionInput::Motion:
+        case wayland::SessionInput::Motion:
             break;
     }
     return InputEvent::MouseMove;
@@ -87,13 +87,13 @@ InputEvent EventOf(platform::SessionInput input) {
 // the output's surface, a frame each time the compositor asks for one and the pace allows.
 class OutputRun {
   public:
-    OutputRun(platform::OutputSurface& surface, std::unique_ptr<SaverModule> module,
+    OutputRun(wayland::OutputSurface& surface, std::unique_ptr<SaverModule> module,
               uint64_t frameDelayMicroseconds)
         : surface_(surface),
           module_(std::move(module)),
           run_(*module_, FrontEndOf(surface, module_->SaverName())),
           gate_(frameDelayMicroseconds) {
-        surface_.SetOnFrameWanted([this] { gate_.Asked(platform::MonotonicMicroseconds()); });
+        surface_.SetOnFrameWanted([this] { gate_.Asked(sys::MonotonicMicroseconds()); });
         run_.state().saverMode = 1;
         run_.SetView(std::make_unique<GLV>(surface_, surface_.MakeGlSurface()));
         run_.Start();
@@ -111,7 +111,7 @@ class OutputRun {
     OutputRun(const OutputRun&) = delete;
     OutputRun& operator=(const OutputRun&) = delete;
 
-    const platform::OutputSurface& surface() const { return surface_; }
+    const wayland::OutputSurface& surface() const { return surface_; }
 
     uint64_t ReadyAt() const { return gate_.ReadyAt(); }
 
@@ -129,7 +129,7 @@ class OutputRun {
     }
 
   private:
-    static ModuleRun::FrontEnd FrontEndOf(const platform::OutputSurface& surface,
+    static ModuleRun::FrontEnd FrontEndOf(const wayland::OutputSurface& surface,
                                           const std::string& moduleName) {
         ModuleRun::FrontEnd frontEnd;
         frontEnd.missingFeature = &MissingViewFeature;
@@ -140,7 +140,7 @@ class OutputRun {
         return frontEnd;
     }
 
-    platform::OutputSurface& surface_;
+    wayland::OutputSurface& surface_;
     std::unique_ptr<SaverModule> module_;
     ModuleRun run_;
     FrameGate gate_;
@@ -148,10 +148,10 @@ class OutputRun {
 
 class WaylandSaver {
   public:
-    WaylandSaver(platform::WaylandSession& session, const ModuleFactory& makeModule,
+    WaylandSaver(wayland::WaylandSession& session, const ModuleFactory& makeModule,
                  uint64_t frameDelayMicroseconds)
         : session_(session), makeModule_(makeModule), frameDelay_(frameDelayMicroseconds) {
-        session_.SetInputHandler([this](platform::SessionInput input) {
+        session_.SetInputHandler([this](wayland::SessionInput input) {
             if (InputEndsSaver(mouseMoves_, EventOf(input))) {
                 inputEnded_ = true;
             }
@@ -168,8 +168,8 @@ class WaylandSaver {
 
     // Lets the runs of outputs that went away go, and starts one on each new output.
     void FollowOutputs() {
-        const std::vector<platform::OutputSurface*> gone = session_.TakeGone();
-        for (platform::OutputSurface* surface : gone) {
+        const std::vector<wayland::OutputSurface*> gone = session_.TakeGone();
+        for (wayland::OutputSurface* surface : gone) {
             runs_.erase(std::remove_if(runs_.begin(), runs_.end(),
                                        [surface](const std::unique_ptr<OutputRun>& run) {
                                            return &run->surface() == surface;
@@ -179,7 +179,7 @@ class WaylandSaver {
         if (!gone.empty()) {
             session_.DropGone();
         }
-        for (platform::OutputSurface* surface : session_.TakeShown()) {
+        for (wayland::OutputSurface* surface : session_.TakeShown()) {
             runs_.push_back(std::make_unique<OutputRun>(*surface, makeModule_(), frameDelay_));
         }
     }
@@ -215,7 +215,7 @@ class WaylandSaver {
     }
 
   private:
-    platform::WaylandSession& session_;
+    wayland::WaylandSession& session_;
     const ModuleFactory& makeModule_;
     uint64_t frameDelay_;
     int32_t mouseMoves_ = 0;
@@ -233,28 +233,28 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
     const std::string name = makeModule()->SaverName();
     // The record comes first, so that `--stop` finds a saver from its first moments on; it goes
     // last, after the session has taken the surfaces down.
-    platform::RunningInstance record(InstanceName(name));
+    sys::RunningInstance record(InstanceName(name));
     switch (record.outcome()) {
-        case platform::RunningInstance::Outcome::Registered:
+        case sys::RunningInstance::Outcome::Registered:
             break;
-        case platform::RunningInstance::Outcome::AlreadyRunning:
+        case sys::RunningInstance::Outcome::AlreadyRunning:
             ReportWaylandError(name, "a saver already runs in this Wayland session");
             return 1;
-        case platform::RunningInstance::Outcome::BadRecord:
+        case sys::RunningInstance::Outcome::BadRecord:
             // A saver that --stop could not find would stay above the locker.
             ReportWaylandError(name, "not starting: the record for --stop " + record.why());
             return 1;
-        case platform::RunningInstance::Outcome::Failed:
+        case sys::RunningInstance::Outcome::Failed:
             ReportWaylandError(name, "running without a record for --stop: " + record.why());
             break;
     }
-    std::unique_ptr<platform::WaylandSession> session;
+    std::unique_ptr<wayland::WaylandSession> session;
     try {
         // A compositor that takes the connection and never answers would keep the saver, and
         // the locker that stops it first, waiting for ever.
-        platform::ConnectWatch watch(WaylandProgramName(name),
-                                     "the Wayland compositor at " + SessionName(), 1);
-        session = platform::WaylandSession::Connect(name);
+        sys::ConnectWatch watch(WaylandProgramName(name),
+                                "the Wayland compositor at " + SessionName(), 1);
+        session = wayland::WaylandSession::Connect(name);
     } catch (const std::exception& failure) {
         ReportWaylandError(name, failure.what());
         return 1;
@@ -265,13 +265,13 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
     int status = 0;
     try {
         WaylandSaver saver(*session, makeModule, options.frameDelayMicroseconds);
-        FrameRateMeter meter(platform::TickCount());
+        FrameRateMeter meter(sys::TickCount());
         std::string why;
-        while (!platform::TerminationRequested() && !saver.inputEnded()) {
+        while (!sys::TerminationRequested() && !saver.inputEnded()) {
             saver.FollowOutputs();
             // Sleeps until an output may draw (the compositor's requests come as events),
             // handling events meanwhile, and at least once a frame.
-            const uint64_t now = platform::MonotonicMicroseconds();
+            const uint64_t now = sys::MonotonicMicroseconds();
             const uint64_t start = saver.NextStart();
             const int wait = start <= now ? 0
                                           : int(std::min<uint64_t>((start - now - 1) / 1000 + 1,
@@ -281,12 +281,12 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
                 status = 1;
                 break;
             }
-            if (wait > 0 || platform::TerminationRequested() || saver.inputEnded()) {
+            if (wait > 0 || sys::TerminationRequested() || saver.inputEnded()) {
                 continue;
             }
             saver.FollowOutputs();
-            const bool drawn = saver.Frame(platform::MonotonicMicroseconds());
-            if (options.showFps && drawn && meter.AddFrame(platform::TickCount())) {
+            const bool drawn = saver.Frame(sys::MonotonicMicroseconds());
+            if (options.showFps && drawn && meter.AddFrame(sys::TickCount())) {
                 ReportWaylandError(name, FrameRateText(meter.FramesPerSecond()));
             }
         }
@@ -300,21 +300,21 @@ int RunWayland(const ModuleFactory& makeModule, const WaylandOptions& options) {
 
 int StopWaylandSaver(const std::string& moduleName) {
     std::string why;
-    switch (platform::StopRunningInstance(InstanceName(moduleName), kStopGraceMilliseconds,
-                                          kStopTimeoutMilliseconds, why)) {
-        case platform::StopOutcome::Stopped:
+    switch (sys::StopRunningInstance(InstanceName(moduleName), kStopGraceMilliseconds,
+                                     kStopTimeoutMilliseconds, why)) {
+        case sys::StopOutcome::Stopped:
             return 0;
-        case platform::StopOutcome::NoneRunning:
+        case sys::StopOutcome::NoneRunning:
             ReportWaylandError(moduleName, "no saver runs in this Wayland session");
             return 1;
-        case platform::StopOutcome::StillRunning:
+        case sys::StopOutcome::StillRunning:
             ReportWaylandError(moduleName,
                                "the saver of this Wayland session did not end within 5 s");
             return 1;
-        case platform::StopOutcome::BadRecord:
+        case sys::StopOutcome::BadRecord:
             ReportWaylandError(moduleName, "cannot stop the saver: its record " + why);
             return 1;
-        case platform::StopOutcome::Failed:
+        case sys::StopOutcome::Failed:
             break;
     }
     ReportWaylandError(moduleName, "cannot stop the saver: " + why);

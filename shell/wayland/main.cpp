@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     if (options.stop) {
         return StopWaylandSaver(name);
     }
-    platform::ReportUnknownFrameKeeping(WaylandProgramName(name));
-    platform::InstallTerminationSignals();
+    gfx::ReportUnknownFrameKeeping(WaylandProgramName(name));
+    sys::InstallTerminationSignals();
     return RunWayland(MakeChosenModule, options);
 }

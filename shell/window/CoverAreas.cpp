@@ -4,7 +4,7 @@
 
 namespace {
 
-using platform::OutputArea;
+using x11::OutputArea;
 
 bool Same(const OutputArea& a, const OutputArea& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;

@@ -78,7 +78,7 @@ MonitorSpan SpanOfAllMonitors() {
 }
 
 // Moves and sizes the window to `area` unless it is there already.
-void PlaceAt(Fl_Window& window, const platform::OutputArea& area) {
+void PlaceAt(Fl_Window& window, const x11::OutputArea& area) {
     if (window.x() != area.x || window.y() != area.y || window.w() != area.width ||
         window.h() != area.height) {
         window.resize(area.x, area.y, area.width, area.height);
@@ -93,7 +93,7 @@ class MainWindow::Window : public Fl_Window {
     Window(MainWindow& form) : Fl_Window(280, 352, "Settings"), form_(form) {}
 
     // A black, borderless window over `area` that ends the saver on input like the form.
-    Window(MainWindow& form, const platform::OutputArea& area)
+    Window(MainWindow& form, const x11::OutputArea& area)
         : Fl_Window(area.x, area.y, area.width, area.height), form_(form), cover_(true) {
         color(FL_BLACK);
         border(0);
@@ -159,11 +159,11 @@ class MainWindow::Window : public Fl_Window {
 };
 
 MainWindow::DesktopCapture MainWindow::DefaultDesktopCapture() {
-    return [] { return platform::CaptureScreen(); };
+    return [] { return x11::CaptureScreen(); };
 }
 
-MainWindow::MainWindow(platform::Application& application, SaverModule& module, int argc,
-                       const char* const* argv, platform::ModeRecordSink* modeRecords,
+MainWindow::MainWindow(fltk::Application& application, SaverModule& module, int argc,
+                       const char* const* argv, x11::ModeRecordSink* modeRecords,
                        DesktopCapture capture)
     : application_(application),
       module_(module),
@@ -188,7 +188,7 @@ MainWindow::MainWindow(platform::Application& application, SaverModule& module, 
         // or, in an installed layout, from the shared data folder next to the program's.
         EnterDataFolder(module_.SaverName());
 
-        displayModes_ = platform::OpenXrandrDisplayModes(modeRecords);
+        displayModes_ = x11::OpenXrandrDisplayModes(modeRecords);
         FillResolutionControls(*displayModes_, *dialog_, modeTable_);
         LoadSettingsIntoDialog(*dialog_, module_);
 
@@ -229,7 +229,7 @@ void MainWindow::SetUpSaverMode() {
                          "without a picture of the desktop\n");
         }
     }
-    platform::RaiseProcessPriority();
+    sys::RaiseProcessPriority();
     window_->border(0);
     // The desktop's mode shows the saver on every monitor: the window spans the whole X screen.
     const MonitorSpan span = SpanOfAllMonitors();
@@ -240,9 +240,9 @@ void MainWindow::SetUpSaverMode() {
     window_->cursor(FL_CURSOR_NONE);
     window_->NotePointer();
     Fl::check();
-    visibility_ = std::make_unique<platform::WindowVisibility>(fl_xid(window_.get()));
+    visibility_ = std::make_unique<fltk::WindowVisibility>(fl_xid(window_.get()));
     // Before the switch, so that no change of the outputs from here on goes unseen.
-    outputWatch_ = std::make_unique<platform::OutputWatch>([this] { ArrangeCovers(); });
+    outputWatch_ = std::make_unique<x11::OutputWatch>([this] { ArrangeCovers(); });
     run_.state().saverMode = 1;
 
     HardwareRequirements requirements = EffectiveRequirements(module_);
@@ -265,7 +265,7 @@ void MainWindow::SetUpSaverMode() {
         run_.Start(benchmarkScore);
     } else {
         // The report stays on the window until input or the stop timer closes it.
-        platform::FocusAndRaise(NativeWindow());
+        x11::FocusAndRaise(NativeWindow());
         Fl::add_timeout(kStopTimerSeconds, StopTimer, this);
     }
 }
@@ -275,7 +275,7 @@ void MainWindow::SetUpPreviewMode(const std::string& handleText) {
     window_->position(736, 361);
     run_.state().previewWindow = static_cast<unsigned long>(ParsePreviewHandle(handleText));
     // The window itself never shows: the logo is painted straight into the preview window.
-    previewTarget_ = std::make_unique<platform::ForeignWindow>(run_.state().previewWindow);
+    previewTarget_ = std::make_unique<x11::ForeignWindow>(run_.state().previewWindow);
     run_.state().previewMode = 1;
     application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
 }
@@ -292,8 +292,8 @@ void MainWindow::SetUpSettingsMode() {
     dialog_->ShowSound(module_.HasSound());
     window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
     window_->show();
-    platform::MarkAsDialog(fl_xid(window_.get()));
-    platform::KeepAbove(fl_xid(window_.get()));
+    x11::MarkAsDialog(fl_xid(window_.get()));
+    x11::KeepAbove(fl_xid(window_.get()));
     application_.SetIdleHandler([this](bool& done) { ApplicationIdle(done); });
 }
 
@@ -342,9 +342,9 @@ void MainWindow::ApplicationIdle(bool& done) {
 
 ModuleRun::FrontEnd MainWindow::SaverFrontEnd() {
     ModuleRun::FrontEnd frontEnd;
-    frontEnd.focusWindow = [this] { platform::FocusAndRaise(NativeWindow()); };
+    frontEnd.focusWindow = [this] { x11::FocusAndRaise(NativeWindow()); };
     // Start-up measurements end with the first picture shown.
-    frontEnd.introFrameDone = platform::StampStartupOnce;
+    frontEnd.introFrameDone = sys::StampStartupOnce;
     frontEnd.restoreDisplayMode = [this] {
         if (displayModes_) {
             displayModes_->RestoreDefault();
@@ -406,7 +406,7 @@ void MainWindow::DefaultClick() {
 }
 
 void MainWindow::LinkClick() {
-    platform::OpenUrl(QUINDLE_WEB_ADDRESS);
+    sys::OpenUrl(QUINDLE_WEB_ADDRESS);
     Close();
 }
 
@@ -457,11 +457,11 @@ void MainWindow::ArrangeCovers() {
     if (!open_ || !displayModes_) {
         return;
     }
-    const std::vector<platform::OutputArea> outputs = displayModes_->OutputAreas();
+    const std::vector<x11::OutputArea> outputs = displayModes_->OutputAreas();
     if (onPrimaryOutput_ && !outputs.empty() && outputs[0].primary) {
         PlaceAt(*window_, outputs[0]);
     }
-    const std::vector<platform::OutputArea> areas =
+    const std::vector<x11::OutputArea> areas =
         CoverAreas({window_->x(), window_->y(), window_->w(), window_->h()}, outputs);
     // Covers already up are moved rather than made anew: the desktop never shows in between.
     for (size_t i = 0; i < areas.size(); ++i) {

@@ -27,7 +27,7 @@ class SettingsDialog;
 // The program's one window: the settings dialog of its design, the black full-screen surface of
 // a saver run, or the hidden window behind a preview. Its construction does the whole set-up of
 // a run; its destruction the whole teardown.
-class MainWindow : public platform::Control {
+class MainWindow : public gfx::Control {
   public:
     // Reads the whole desktop as it shows now; nothing when it cannot be read.
     using DesktopCapture = std::function<std::optional<Bitmap>()>;
@@ -36,8 +36,8 @@ class MainWindow : public platform::Control {
     // (borrowed, may be null) of each switch and of the restore. A saver run reads the desktop
     // through `capture` when the module wants it. Throws with a one-line message when the run
     // cannot be set up; whatever was set up by then (display mode included) has been undone.
-    MainWindow(platform::Application& application, SaverModule& module, int argc,
-               const char* const* argv, platform::ModeRecordSink* modeRecords = nullptr,
+    MainWindow(fltk::Application& application, SaverModule& module, int argc,
+               const char* const* argv, x11::ModeRecordSink* modeRecords = nullptr,
                DesktopCapture capture = DefaultDesktopCapture());
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
@@ -49,7 +49,7 @@ class MainWindow : public platform::Control {
     const ShellState& state() const { return run_.state(); }
     const SettingsDialog& dialog() const { return *dialog_; }
 
-    // platform::Control
+    // gfx::Control
     int ClientWidth() const override;
     int ClientHeight() const override;
     unsigned long NativeWindow() override;
@@ -84,23 +84,23 @@ class MainWindow : public platform::Control {
     void LinkClick();
     static void StopTimer(void* form);
 
-    platform::Application& application_;
+    fltk::Application& application_;
     SaverModule& module_;
     DesktopCapture capture_;
-    platform::ModeRecordSink* modeRecords_;
+    x11::ModeRecordSink* modeRecords_;
     std::unique_ptr<Window> window_;
     // Black windows over what the saver window does not show of the outputs.
     std::vector<std::unique_ptr<Window>> covers_;
     // Whether the saver window follows the primary output: it does once its mode is switched.
     bool onPrimaryOutput_ = false;
     std::unique_ptr<SettingsDialog> dialog_;
-    std::unique_ptr<platform::DisplayModeDriver> displayModes_;
+    std::unique_ptr<x11::DisplayModeDriver> displayModes_;
     ModeTable modeTable_{};
-    std::unique_ptr<platform::ForeignWindow> previewTarget_;
+    std::unique_ptr<x11::ForeignWindow> previewTarget_;
     // Whether the saver window can be seen; a covered saver draws nothing.
-    std::unique_ptr<platform::WindowVisibility> visibility_;
+    std::unique_ptr<fltk::WindowVisibility> visibility_;
     // Turned on, off and moved outputs rearrange the covers.
-    std::unique_ptr<platform::OutputWatch> outputWatch_;
+    std::unique_ptr<x11::OutputWatch> outputWatch_;
     std::unique_ptr<Bitmap> picture_;
     std::function<void()> onResize_;
     // A saver run shows a frame at most every kDefaultFrameDelayMicroseconds. Each frame is

@@ -31,7 +31,7 @@ ResolutionList BuildResolutionList(const std::vector<DisplayMode>& modes) {
     return list;
 }
 
-ResolutionList FillResolutionList(platform::DisplayModeDriver& driver) {
+ResolutionList FillResolutionList(x11::DisplayModeDriver& driver) {
     return BuildResolutionList(driver.Modes());
 }
 

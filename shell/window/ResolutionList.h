@@ -27,7 +27,7 @@ bool IsListedMode(const DisplayMode& mode);
 // The list from the modes in the order the display reports them; equal modes stay separate
 // items. Only the first 500 listed modes fit the table, and a mode without an entry gets no item.
 ResolutionList BuildResolutionList(const std::vector<DisplayMode>& modes);
-ResolutionList FillResolutionList(platform::DisplayModeDriver& driver);
+ResolutionList FillResolutionList(x11::DisplayModeDriver& driver);
 
 // The mode a saver run asks for: the entry behind a selected display-mode item, or all zeros
 // (keep the desktop's mode) for item 0, no selection (-1) or an index the list does not have.

@@ -8,13 +8,13 @@ namespace {
 // Closes the key however the load or save ends; uncommitted writes are dropped.
 class OpenKeyGuard {
   public:
-    explicit OpenKeyGuard(platform::SettingsStore& store) : store_(store) {}
+    explicit OpenKeyGuard(settings::SettingsStore& store) : store_(store) {}
     ~OpenKeyGuard() { store_.CloseKey(); }
     OpenKeyGuard(const OpenKeyGuard&) = delete;
     OpenKeyGuard& operator=(const OpenKeyGuard&) = delete;
 
   private:
-    platform::SettingsStore& store_;
+    settings::SettingsStore& store_;
 };
 
 }  // namespace
@@ -23,7 +23,7 @@ std::string SettingsKey(const SaverModule& module) {
     return "SOFTWARE\\morvanta\\" + module.SaverName();
 }
 
-SettingsValues LoadSettings(platform::SettingsStore& store, SaverModule& module,
+SettingsValues LoadSettings(settings::SettingsStore& store, SaverModule& module,
                             int resolutionItemCount) {
     const std::string key = SettingsKey(module);
     SettingsValues values;
@@ -51,7 +51,7 @@ SettingsValues LoadSettings(platform::SettingsStore& store, SaverModule& module,
     return values;
 }
 
-void SaveSettings(platform::SettingsStore& store, const SaverModule& module,
+void SaveSettings(settings::SettingsStore& store, const SaverModule& module,
                   const SettingsValues& values) {
     OpenKeyGuard guard(store);
     // A key that cannot be opened shows up as the first write's failure.

@@ -24,11 +24,11 @@ std::string SettingsKey(const SaverModule& module);
 // module's defaults, and ApplyCustomization sees the result. Throws the store's read errors
 // ("Failed to get data for '%s'", "Invalid data type for '%s'") and damaged-file errors, among
 // them a key file that is not a regular file (a FIFO, a link to a device).
-SettingsValues LoadSettings(platform::SettingsStore& store, SaverModule& module,
+SettingsValues LoadSettings(settings::SettingsStore& store, SaverModule& module,
                             int resolutionItemCount);
 
 // Writes `resolution`, `sound` (1 or 0) and `customize` (comma text) in that order and commits
 // them together. Throws "Failed to set data for '%s'" naming the value that could not be kept;
 // then the key's file is unchanged.
-void SaveSettings(platform::SettingsStore& store, const SaverModule& module,
+void SaveSettings(settings::SettingsStore& store, const SaverModule& module,
                   const SettingsValues& values);

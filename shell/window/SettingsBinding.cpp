@@ -3,7 +3,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/window/Settings.h"
 
-void FillResolutionControls(platform::DisplayModeDriver& driver, SettingsDialog& dialog,
+void FillResolutionControls(x11::DisplayModeDriver& driver, SettingsDialog& dialog,
                             ModeTable& modeTable) {
     ResolutionList list = FillResolutionList(driver);
     // Item 0, "desktop resolution", is part of the design already.
@@ -14,7 +14,7 @@ void FillResolutionControls(platform::DisplayModeDriver& driver, SettingsDialog&
 }
 
 void LoadSettingsIntoDialog(SettingsDialog& dialog, SaverModule& module) {
-    platform::SettingsStore store;
+    settings::SettingsStore store;
     SettingsValues values = LoadSettings(store, module, dialog.ResolutionItemCount());
     dialog.SelectResolution(values.resolutionIndex);
     dialog.SetSoundChecked(values.soundChecked);
@@ -22,7 +22,7 @@ void LoadSettingsIntoDialog(SettingsDialog& dialog, SaverModule& module) {
 }
 
 void SaveDialogSettings(const SettingsDialog& dialog, const SaverModule& module) {
-    platform::SettingsStore store;
+    settings::SettingsStore store;
     SaveSettings(store, module,
                  {dialog.ResolutionIndex(), dialog.SoundChecked(), dialog.CustomLines()});
 }

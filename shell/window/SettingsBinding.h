@@ -7,7 +7,7 @@
 // Between the dialog's controls and the settings underneath them.
 
 // Adds the display modes to the resolution list and fills the table behind it.
-void FillResolutionControls(platform::DisplayModeDriver& driver, SettingsDialog& dialog,
+void FillResolutionControls(x11::DisplayModeDriver& driver, SettingsDialog& dialog,
                             ModeTable& modeTable);
 
 class SaverModule;

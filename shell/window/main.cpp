@@ -25,18 +25,18 @@ namespace {
 
 // A guardian that goes while the display shows the run's mode leaves the run unguarded: the
 // run has put the desktop's mode back, and ends.
-void WatchGuardian(platform::Application& application, platform::DisplayModeGuardian& guardian) {
+void WatchGuardian(fltk::Application& application, x11::DisplayModeGuardian& guardian) {
     const int channel = guardian.channel();
     if (channel < 0) {
         return;
     }
     application.WatchReadable(channel, [&application, &guardian, channel] {
-        const platform::DisplayModeGuardian::Watch watch = guardian.CheckGuardian();
-        if (watch == platform::DisplayModeGuardian::Watch::Guarding) {
+        const x11::DisplayModeGuardian::Watch watch = guardian.CheckGuardian();
+        if (watch == x11::DisplayModeGuardian::Watch::Guarding) {
             return;
         }
         application.StopWatching(channel);
-        if (watch == platform::DisplayModeGuardian::Watch::GoneRestored) {
+        if (watch == x11::DisplayModeGuardian::Watch::GoneRestored) {
             application.Terminate();
         }
     });
@@ -57,53 +57,53 @@ int main(int argc, char** argv) {
         case InfoRequest::Run:
             break;
     }
-    platform::AnchorSettingsFolder();
+    settings::AnchorSettingsFolder();
     std::string first = LoweredFirstArgument(argc, argv);
     // Held for the life of the process; the kernel lets go of it when the process ends.
-    platform::InstanceLock lock(platform::InstanceLock::ForThisDisplay(InstanceLockName(first)));
-    if (lock.outcome() == platform::InstanceLock::Outcome::HeldElsewhere) {
+    sys::InstanceLock lock(sys::InstanceLock::ForThisDisplay(InstanceLockName(first)));
+    if (lock.outcome() == sys::InstanceLock::Outcome::HeldElsewhere) {
         return 0;
     }
-    if (lock.outcome() == platform::InstanceLock::Outcome::Failed) {
+    if (lock.outcome() == sys::InstanceLock::Outcome::Failed) {
         std::fprintf(stderr, "Quindle: running without the single-instance lock: %s\n",
                      lock.why().c_str());
     }
     if (ModeFor(first) == RunMode::Saver) {
-        platform::ReportUnknownFrameKeeping(SaverProgramName(name));
+        gfx::ReportUnknownFrameKeeping(SaverProgramName(name));
     }
     // Before the guardian starts, so that a signal from then on ends the run with its line.
-    platform::InstallTerminationSignals();
+    sys::InstallTerminationSignals();
     // Before the X connection opens; it outlives the run only to give back the display mode.
     // Every saver run starts one, whether or not a record file can be kept for it.
-    std::unique_ptr<platform::DisplayModeGuardian> guardian;
+    std::unique_ptr<x11::DisplayModeGuardian> guardian;
     if (ModeFor(first) == RunMode::Saver) {
         std::string whyNoRecord;
-        const std::string recordPath = platform::ModeRecordPath(whyNoRecord);
-        guardian = platform::DisplayModeGuardian::Start(recordPath, whyNoRecord);
+        const std::string recordPath = x11::ModeRecordPath(whyNoRecord);
+        guardian = x11::DisplayModeGuardian::Start(recordPath, whyNoRecord);
     }
-    platform::Application application;
+    fltk::Application application;
     if (ModeFor(first) == RunMode::Preview) {
         // No one watches a preview start: a box would wait, holding the preview lock, forever.
         application.ShowErrorsOnStandardErrorOnly();
     }
     try {
         application.SetTitle("Quindle");
-        platform::UseToolkitWindowIdentity(SaverProgramName(name), AppIcons());
+        x11::UseToolkitWindowIdentity(SaverProgramName(name), AppIcons());
         std::string error;
         // A display that never answers ends the run with a line too, and with 0 as every path.
-        if (!platform::OpenDisplay(error, "Quindle", 0)) {
+        if (!x11::OpenDisplay(error, "Quindle", 0)) {
             std::fprintf(stderr, "Quindle: %s\n", error.c_str());
             return 0;
         }
         // One full-screen saver per X display, whatever its user or runtime folder: the run
         // goes on only once the display is its own, before it reads any mode.
-        std::unique_ptr<platform::SaverClaim> claim;
+        std::unique_ptr<x11::SaverClaim> claim;
         if (guardian) {
-            if (guardian->AwaitReady() == platform::DisplayModeGuardian::Readiness::Stop) {
+            if (guardian->AwaitReady() == x11::DisplayModeGuardian::Readiness::Stop) {
                 return 0;
             }
-            claim = std::make_unique<platform::SaverClaim>(
-                platform::XDisplay(), platform::SaverClaim::Role::Run, guardian->claimWindow());
+            claim = std::make_unique<x11::SaverClaim>(x11::XDisplay(), x11::SaverClaim::Role::Run,
+                                                      guardian->claimWindow());
             if (!claim->held()) {
                 return 0;
             }

@@ -382,7 +382,7 @@ TEST(DatFile, AJpegErrorCarriesTheFileThePictureAndTheDecodersWords) {
     try {
         DatFile file(path);
         FAIL() << "accepted";
-    } catch (const platform::ErrorWithCause& e) {
+    } catch (const sys::ErrorWithCause& e) {
         EXPECT_EQ(std::string(e.what()), JpegError(JERR_NO_SOI));
         EXPECT_EQ(e.cause(), path + ", image bad.bmp: Not a JPEG file: starts with 0x55 0x55");
     }
@@ -407,7 +407,7 @@ TEST(DatFile, ACutImageNamesTheFileAndThePictureInItsCause) {
         try {
             DatFile file(path);
             ADD_FAILURE() << "accepted";
-        } catch (const platform::ErrorWithCause& e) {
+        } catch (const sys::ErrorWithCause& e) {
             EXPECT_EQ(std::string(e.what()), "Stream read error");
             EXPECT_EQ(e.cause(), c.cause);
         }

@@ -163,8 +163,8 @@ TEST(JpegDamage, ACutPictureIsShownByTheSaverAndRefusedByThePacker) {
         DecodeJpeg(cut.data(), cut.size(), JpegDamage::Refused);
         ADD_FAILURE() << "the cut picture was taken";
     } catch (const std::exception& e) {
-        EXPECT_EQ(platform::MessageWithCause(e), "JPEG warning #" + std::to_string(JWRN_JPEG_EOF) +
-                                                     " (Premature end of JPEG file)");
+        EXPECT_EQ(sys::MessageWithCause(e), "JPEG warning #" + std::to_string(JWRN_JPEG_EOF) +
+                                                " (Premature end of JPEG file)");
     }
     EXPECT_EQ(DecodeJpeg(whole.data(), whole.size(), JpegDamage::Refused).width, 64);
 }

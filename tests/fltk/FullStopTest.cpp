@@ -19,6 +19,6 @@ TEST(ErrorBoxText, AppendsAFullStopAfterCharactersThatSortAfterIt) {
         {"high byte \xe9", "high byte \xe9."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::WithFullStop(c.message), c.shown) << c.message;
+        EXPECT_EQ(fltk::WithFullStop(c.message), c.shown) << c.message;
     }
 }

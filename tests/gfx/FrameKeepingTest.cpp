@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::BackBufferKeeping;
-using platform::FrameKeeping;
+using gfx::BackBufferKeeping;
+using gfx::FrameKeeping;
 
 struct DecideCase {
     const char* name;
@@ -27,7 +27,7 @@ TEST_P(DecideFrameKeepingTest, TakesTheCheapestWayThatIsAllowed) {
     const DecideCase& c = GetParam();
     bool tried = false;
     const FrameKeeping keeping =
-        platform::DecideFrameKeeping(c.asked, c.doubleBuffered, c.swapCopies, [&] {
+        gfx::DecideFrameKeeping(c.asked, c.doubleBuffered, c.swapCopies, [&] {
             tried = true;
             return c.canvasMade;
         });
@@ -68,34 +68,34 @@ TEST(BackBufferKeepingSwitch, ReadsTheThreeWordsAndRejectsOthers) {
                           {"canvas ", std::nullopt},
                           {"swap", std::nullopt}};
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::ParseBackBufferKeeping(c.text), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(gfx::ParseBackBufferKeeping(c.text), c.expected) << '"' << c.text << '"';
     }
 }
 
 // Reading the value says nothing, however often a program makes a view; the program says once
 // what is wrong with it, with its name.
 TEST(BackBufferKeepingSwitch, AnUnknownValueIsReportedOnceAndLeavesTheChoiceToTheView) {
-    const char* before = std::getenv(platform::kFrameKeepingVariable);
+    const char* before = std::getenv(gfx::kFrameKeepingVariable);
     const std::string saved = before != nullptr ? before : "";
-    setenv(platform::kFrameKeepingVariable, "fbo", 1);
+    setenv(gfx::kFrameKeepingVariable, "fbo", 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(platform::BackBufferKeepingFromEnvironment(), BackBufferKeeping::Automatic);
-    EXPECT_EQ(platform::BackBufferKeepingFromEnvironment(), BackBufferKeeping::Automatic);
+    EXPECT_EQ(gfx::BackBufferKeepingFromEnvironment(), BackBufferKeeping::Automatic);
+    EXPECT_EQ(gfx::BackBufferKeepingFromEnvironment(), BackBufferKeeping::Automatic);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     testing::internal::CaptureStderr();
-    platform::ReportUnknownFrameKeeping("ondrelle-xss");
+    gfx::ReportUnknownFrameKeeping("ondrelle-xss");
     EXPECT_EQ(
         testing::internal::GetCapturedStderr(),
         "ondrelle-xss: QUINDLE_TRAILS=fbo is not one of auto, canvas or readback; using auto\n");
-    setenv(platform::kFrameKeepingVariable, "readback", 1);
+    setenv(gfx::kFrameKeepingVariable, "readback", 1);
     testing::internal::CaptureStderr();
-    platform::ReportUnknownFrameKeeping("ondrelle-xss");
+    gfx::ReportUnknownFrameKeeping("ondrelle-xss");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(platform::BackBufferKeepingFromEnvironment(), BackBufferKeeping::SaveAndRestore);
+    EXPECT_EQ(gfx::BackBufferKeepingFromEnvironment(), BackBufferKeeping::SaveAndRestore);
     if (before != nullptr) {
-        setenv(platform::kFrameKeepingVariable, saved.c_str(), 1);
+        setenv(gfx::kFrameKeepingVariable, saved.c_str(), 1);
     } else {
-        unsetenv(platform::kFrameKeepingVariable);
+        unsetenv(gfx::kFrameKeepingVariable);
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 TEST(GlDiagnostics, AnErrorIsPrintedOnceWithItsCodeAndCleared) {
     testing_support::TestWindow window(64, 64);
-    GLV view(window, platform::MakeGlxContext(window, 1));
+    GLV view(window, x11::MakeGlxContext(window, 1));
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     testing::internal::CaptureStderr();

@@ -32,19 +32,19 @@ class RequestedPixelFormatTest : public testing::TestWithParam<PixelFormatCase> 
 
 TEST_P(RequestedPixelFormatTest, FlagsSelectBufferingAndStencilOnly) {
     const PixelFormatCase& c = GetParam();
-    platform::PixelFormatDescriptor d = RequestedPixelFormat(c.flags);
+    gfx::PixelFormatDescriptor d = RequestedPixelFormat(c.flags);
     EXPECT_EQ(d.nSize, 40);
     EXPECT_EQ(d.nVersion, 1);
-    uint32_t expectedFlags = platform::PFD_DRAW_TO_WINDOW | platform::PFD_SUPPORT_OPENGL;
+    uint32_t expectedFlags = gfx::PFD_DRAW_TO_WINDOW | gfx::PFD_SUPPORT_OPENGL;
     if (c.doubleBuffer) {
-        expectedFlags |= platform::PFD_DOUBLEBUFFER;
+        expectedFlags |= gfx::PFD_DOUBLEBUFFER;
     }
     EXPECT_EQ(d.dwFlags, expectedFlags);
-    EXPECT_EQ(d.iPixelType, platform::PFD_TYPE_RGBA);
+    EXPECT_EQ(d.iPixelType, gfx::PFD_TYPE_RGBA);
     EXPECT_EQ(d.cColorBits, 32);
     EXPECT_EQ(d.cDepthBits, 32);
     EXPECT_EQ(d.cStencilBits, c.stencilBits);
-    EXPECT_EQ(d.iLayerType, platform::PFD_MAIN_PLANE);
+    EXPECT_EQ(d.iLayerType, gfx::PFD_MAIN_PLANE);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, RequestedPixelFormatTest,
@@ -115,7 +115,7 @@ class GlvOnWindow : public testing::Test {
 
 TEST_F(GlvOnWindow, ProjectionAndViewportFollowTheClientSizeAndKeepTheCamera) {
     TestWindow window(1024, 768);
-    GLV view(window, platform::MakeGlxContext(window, 1));
+    GLV view(window, x11::MakeGlxContext(window, 1));
 
     EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 1024, 768}));
     ExpectPerspective(Matrix(GL_PROJECTION_MATRIX), 1024.0 / 768.0);
@@ -141,14 +141,14 @@ TEST_F(GlvOnWindow, ProjectionAndViewportFollowTheClientSizeAndKeepTheCamera) {
 
     // The child window follows the client area.
     XWindowAttributes child{};
-    XGetWindowAttributes(platform::XDisplay(), ChildOf(window.NativeWindow()), &child);
+    XGetWindowAttributes(x11::XDisplay(), ChildOf(window.NativeWindow()), &child);
     EXPECT_EQ(child.width, 800);
     EXPECT_EQ(child.height, 600);
 }
 
 TEST_F(GlvOnWindow, AZeroClientHeightStillGivesAFiniteProjection) {
     TestWindow window(640, 480);
-    GLV view(window, platform::MakeGlxContext(window, 1));
+    GLV view(window, x11::MakeGlxContext(window, 1));
     window.ReportHeight(0);
     view.ControlResize();
     const auto projection = Matrix(GL_PROJECTION_MATRIX);
@@ -162,7 +162,7 @@ TEST_F(GlvOnWindow, AZeroClientHeightStillGivesAFiniteProjection) {
 // window of 32767 x 32767): the view covers the part it reaches, from the top left corner.
 TEST_F(GlvOnWindow, AClientAreaBeyondTheDriversViewportIsDrawnAsFarAsItReaches) {
     TestWindow window(320, 240);
-    GLV view(window, platform::MakeGlxContext(window, 1));
+    GLV view(window, x11::MakeGlxContext(window, 1));
     GLint largest[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
     ASSERT_GT(largest[1], 0);
@@ -171,7 +171,7 @@ TEST_F(GlvOnWindow, AClientAreaBeyondTheDriversViewportIsDrawnAsFarAsItReaches) 
     EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 320, largest[1]}));
     ExpectPerspective(Matrix(GL_PROJECTION_MATRIX), 320.0 / largest[1]);
     XWindowAttributes child{};
-    XGetWindowAttributes(platform::XDisplay(), ChildOf(window.NativeWindow()), &child);
+    XGetWindowAttributes(x11::XDisplay(), ChildOf(window.NativeWindow()), &child);
     EXPECT_EQ(child.width, 320);
     EXPECT_EQ(child.height, largest[1]);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -183,7 +183,7 @@ TEST_F(GlvOnWindow, ReportsTheDriverAndTheMultitextureEntryPoints) {
     TestWindow window(320, 240);
     gfx::glActiveTextureARB = nullptr;
     gfx::glMultiTexCoord2fARB = nullptr;
-    GLV view(window, platform::MakeGlxContext(window, 1));
+    GLV view(window, x11::MakeGlxContext(window, 1));
     EXPECT_EQ(view.renderer(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     EXPECT_EQ(view.version(), reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     EXPECT_EQ(view.vendor(), reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
@@ -201,8 +201,8 @@ TEST_F(GlvOnWindow, ReportsTheDriverAndTheMultitextureEntryPoints) {
 
 TEST_F(GlvOnWindow, ShowsNothingBeforeTheFirstPresentAndLetsInputThrough) {
     TestWindow window(320, 240);
-    GLV view(window, platform::MakeGlxContext(window, 1));
-    Display* display = platform::XDisplay();
+    GLV view(window, x11::MakeGlxContext(window, 1));
+    Display* display = x11::XDisplay();
     const Window child = ChildOf(window.NativeWindow());
     ASSERT_NE(child, 0u);
 
@@ -245,7 +245,7 @@ TEST_F(GlvOnWindow, ShowsNothingBeforeTheFirstPresentAndLetsInputThrough) {
 TEST_F(GlvOnWindow, DestructionRemovesTheResizeHandlerAndTheChildWindow) {
     TestWindow window(320, 240);
     {
-        GLV view(window, platform::MakeGlxContext(window, 1));
+        GLV view(window, x11::MakeGlxContext(window, 1));
         EXPECT_TRUE(window.HasResizeHandler());
         EXPECT_EQ(ChildCount(window.NativeWindow()), 1u);
     }
@@ -266,13 +266,13 @@ class MissingWindow : public TestWindow {
 TEST_F(GlvOnWindow, AWindowThatCannotTakeTheFormatFailsConstructionCleanly) {
     MissingWindow window;
     try {
-        GLV view(window, platform::MakeGlxContext(window, 1));
+        GLV view(window, x11::MakeGlxContext(window, 1));
         FAIL() << "construction succeeded";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "SetPixelFormat failed");
         // The call that failed and the server's reason, for standard error.
-        EXPECT_EQ(platform::CauseOf(error).rfind("XCreateWindow failed: BadWindow", 0), 0u)
-            << platform::CauseOf(error);
+        EXPECT_EQ(sys::CauseOf(error).rfind("XCreateWindow failed: BadWindow", 0), 0u)
+            << sys::CauseOf(error);
     }
     EXPECT_FALSE(window.HasResizeHandler());
 }
@@ -281,7 +281,7 @@ TEST_F(GlvOnWindow, AWindowThatCannotTakeTheFormatFailsConstructionCleanly) {
 
 TEST_F(GlvOnWindow, PresentShowsTheFrameAndKeepsItInTheBackBuffer) {
     TestWindow window(200, 100);
-    GLV view(window, platform::MakeGlxContext(window, 1));
+    GLV view(window, x11::MakeGlxContext(window, 1));
 
     FillRect(-1, 0, 1, 0, 0);  // left half red
     view.Present();
@@ -301,11 +301,11 @@ TEST_F(GlvOnWindow, PresentShowsTheFrameAndKeepsItInTheBackBuffer) {
 // A view that holds each frame until the front end shows it, with every way of keeping frames:
 // the screen keeps the last frame shown until then, and the next frame is drawn over the held one.
 class HeldFrames : public GlvOnWindow,
-                   public testing::WithParamInterface<platform::BackBufferKeeping> {};
+                   public testing::WithParamInterface<gfx::BackBufferKeeping> {};
 
 TEST_P(HeldFrames, ShowOnlyWhenReleasedAndKeepTheirPicture) {
     TestWindow window(200, 100);
-    GLV view(window, platform::MakeGlxContext(window, 1, GetParam()), GetParam());
+    GLV view(window, x11::MakeGlxContext(window, 1, GetParam()), GetParam());
     view.HoldSwaps(true);
     const Window child = ChildOf(window.NativeWindow());
     const auto shown = [&](int x) {
@@ -335,11 +335,11 @@ TEST_P(HeldFrames, ShowOnlyWhenReleasedAndKeepTheirPicture) {
     EXPECT_FALSE(view.ShowHeldFrame());
 }
 
-std::string KeepingName(const testing::TestParamInfo<platform::BackBufferKeeping>& info) {
+std::string KeepingName(const testing::TestParamInfo<gfx::BackBufferKeeping>& info) {
     switch (info.param) {
-        case platform::BackBufferKeeping::Canvas:
+        case gfx::BackBufferKeeping::Canvas:
             return "Canvas";
-        case platform::BackBufferKeeping::SaveAndRestore:
+        case gfx::BackBufferKeeping::SaveAndRestore:
             return "SaveAndRestore";
         default:
             return "Automatic";
@@ -347,9 +347,9 @@ std::string KeepingName(const testing::TestParamInfo<platform::BackBufferKeeping
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKeeping, HeldFrames,
-                         testing::Values(platform::BackBufferKeeping::Automatic,
-                                         platform::BackBufferKeeping::Canvas,
-                                         platform::BackBufferKeeping::SaveAndRestore),
+                         testing::Values(gfx::BackBufferKeeping::Automatic,
+                                         gfx::BackBufferKeeping::Canvas,
+                                         gfx::BackBufferKeeping::SaveAndRestore),
                          KeepingName);
 
 }  // namespace

@@ -16,8 +16,8 @@
 namespace {
 
 using namespace testing_support;
-using platform::BackBufferKeeping;
-using platform::FrameKeeping;
+using gfx::BackBufferKeeping;
+using gfx::FrameKeeping;
 
 using Rgb = std::array<GLubyte, 3>;
 constexpr Rgb kBlack{0, 0, 0};
@@ -34,9 +34,9 @@ class PersistentCanvasTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(HaveDisplay()) << "these tests need X";
-        view_ = std::make_unique<GLV>(
-            window_, platform::MakeGlxContext(window_, 1, BackBufferKeeping::Canvas),
-            BackBufferKeeping::Canvas);
+        view_ = std::make_unique<GLV>(window_,
+                                      x11::MakeGlxContext(window_, 1, BackBufferKeeping::Canvas),
+                                      BackBufferKeeping::Canvas);
         ASSERT_EQ(view_->frameKeeping(), FrameKeeping::Canvas);
     }
 
@@ -122,7 +122,7 @@ TEST_F(PersistentCanvasTest, KeepsAlphaForEveryWindow) {
 
 TEST_F(PersistentCanvasTest, AViewThatResizesResizesItsCanvas) {
     TestWindow window(120, 90);
-    GLV view(window, platform::MakeGlxContext(window, 1, BackBufferKeeping::Canvas),
+    GLV view(window, x11::MakeGlxContext(window, 1, BackBufferKeeping::Canvas),
              BackBufferKeeping::Canvas);
     ASSERT_EQ(view.frameKeeping(), FrameKeeping::Canvas);
     window.SetSize(150, 110);
@@ -153,9 +153,9 @@ int FrameKeepingOfAnOlderDriver(const OlderDriverCase& c) {
     // Automatic would take the copying swap; a driver without one is what this is about.
     std::unique_ptr<GLV> forced;
     try {
-        forced = std::make_unique<GLV>(
-            window, platform::MakeGlxContext(window, 1, BackBufferKeeping::Canvas),
-            BackBufferKeeping::Canvas);
+        forced =
+            std::make_unique<GLV>(window, x11::MakeGlxContext(window, 1, BackBufferKeeping::Canvas),
+                                  BackBufferKeeping::Canvas);
     } catch (const std::exception&) {
         return 4;
     }

@@ -49,8 +49,8 @@ class IntroPlayerTest : public testing::Test {
 // What the window shows on screen, read back from the X server.
 class Screen {
   public:
-    explicit Screen(platform::Control& window)
-        : display_(platform::XDisplay()), window_(window.NativeWindow()) {}
+    explicit Screen(gfx::Control& window)
+        : display_(x11::XDisplay()), window_(window.NativeWindow()) {}
 
     // Paints the window magenta on screen, over the GL view's child window: only a presented
     // frame replaces it.

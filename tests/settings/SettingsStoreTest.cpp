@@ -17,10 +17,10 @@
 
 namespace {
 
-using platform::KeyFilePath;
-using platform::SettingsStore;
-using platform::StoredValue;
-using platform::ValueType;
+using settings::KeyFilePath;
+using settings::SettingsStore;
+using settings::StoredValue;
+using settings::ValueType;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using testing_support::ErrorOf;
@@ -45,7 +45,7 @@ std::string ErrorAndCauseOf(Action action) {
     try {
         action();
     } catch (const std::exception& error) {
-        return std::string(error.what()) + " / " + platform::CauseOf(error);
+        return std::string(error.what()) + " / " + sys::CauseOf(error);
     }
     return "";
 }
@@ -91,13 +91,13 @@ TEST_F(SettingsStoreTest, RootFolderComesFromTheEnvironment) {
     {
         ScopedEnv unset("QUINDLE_SETTINGS_DIR", std::nullopt);
         ScopedEnv config("XDG_CONFIG_HOME", std::string("/cfg"));
-        EXPECT_EQ(platform::SettingsRootFolder(), "/cfg/quindle");
+        EXPECT_EQ(settings::SettingsRootFolder(), "/cfg/quindle");
     }
     {
         ScopedEnv unset("QUINDLE_SETTINGS_DIR", std::string(""));
         ScopedEnv relative("XDG_CONFIG_HOME", std::string("relative"));  // not absolute: ignored
         ScopedEnv home("HOME", std::string("/home/someone"));
-        EXPECT_EQ(platform::SettingsRootFolder(), "/home/someone/.config/quindle");
+        EXPECT_EQ(settings::SettingsRootFolder(), "/home/someone/.config/quindle");
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(SettingsStoreTest, TextFormRoundTripsEveryType) {
         {"s0", ValueType::Sz, ""},
         {"e", ValueType::ExpandSz, Bytes("%HOME%\x00")},
     };
-    std::vector<StoredValue> back = platform::ParseKeyFile(platform::FormatKeyFile(values), "f");
+    std::vector<StoredValue> back = settings::ParseKeyFile(settings::FormatKeyFile(values), "f");
     ASSERT_EQ(back.size(), values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         EXPECT_EQ(back[i].name, values[i].name);
@@ -480,7 +480,7 @@ TEST(SettingsFolder, ARelativeFolderCountsFromTheFolderTheProgramStartedIn) {
           {"../x/conf", start.path() + "/../x/conf"},
           {"/abs/conf", "/abs/conf"}}) {
         ScopedEnv folder("QUINDLE_SETTINGS_DIR", given);
-        platform::AnchorSettingsFolder();
+        settings::AnchorSettingsFolder();
         EXPECT_EQ(std::string(std::getenv("QUINDLE_SETTINGS_DIR")), anchored);
     }
     ASSERT_EQ(chdir(before), 0);

@@ -231,7 +231,7 @@ void PrepareFolder(const std::string& folder, Damage damage) {
             WriteWholeFile(SettingsFile(folder),
                            "quindle-settings 1\nresolution = dword:1\nsound = dword:1\n");
             const std::string record =
-                folder + "/runtime/display-mode@" + platform::DisplayFileKey() + ".record";
+                folder + "/runtime/display-mode@" + sys::DisplayFileKey() + ".record";
             ASSERT_EQ(mkdir(record.c_str(), 0700), 0);
             break;
         }
@@ -264,8 +264,7 @@ class PlantedLockFolder {
         mkdir(kFolder, 0777);
         chmod(kFolder, 0777);
         const std::string lock = std::string(kFolder) + "/" +
-                                 platform::InstanceLock::ForThisDisplay("QUINDLE_OTHER_MUTEX") +
-                                 ".lock";
+                                 sys::InstanceLock::ForThisDisplay("QUINDLE_OTHER_MUTEX") + ".lock";
         fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0);
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using platform::OutputArea;
+using x11::OutputArea;
 
 std::string Text(const OutputArea& a) {
     return std::to_string(a.width) + "x" + std::to_string(a.height) + "+" + std::to_string(a.x) +

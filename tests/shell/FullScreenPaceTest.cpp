@@ -41,7 +41,7 @@ class FullScreenPace : public testing::Test {
     void TearDown() override {
         form.reset();
         if (testing_support::HaveDisplay()) {
-            XSync(platform::XDisplay(), False);
+            XSync(x11::XDisplay(), False);
         }
     }
 
@@ -62,7 +62,7 @@ class FullScreenPace : public testing::Test {
     uint64_t now = 5'000'000;
     std::vector<std::string> calls;
     shell_test::TestModule module;
-    platform::Application application{[this] { return now; }};
+    fltk::Application application{[this] { return now; }};
     std::unique_ptr<MainWindow> form;
 };
 
@@ -192,12 +192,12 @@ TEST_F(FullScreenPaceOnZink, TheViewAsksTheDriverToWaitForTheRefresh) {
 }
 
 TEST(EventWait, LastsUntilTheWakeTimeAndNoLongerThanTheLongest) {
-    EXPECT_DOUBLE_EQ(platform::EventWaitSeconds(1000, std::nullopt, 0.25), 0.25);
-    EXPECT_DOUBLE_EQ(platform::EventWaitSeconds(1000, 1000 + 16667, 0.25), 0.016667);
-    EXPECT_DOUBLE_EQ(platform::EventWaitSeconds(1000, 1000 + 900000, 0.25), 0.25);
+    EXPECT_DOUBLE_EQ(fltk::EventWaitSeconds(1000, std::nullopt, 0.25), 0.25);
+    EXPECT_DOUBLE_EQ(fltk::EventWaitSeconds(1000, 1000 + 16667, 0.25), 0.016667);
+    EXPECT_DOUBLE_EQ(fltk::EventWaitSeconds(1000, 1000 + 900000, 0.25), 0.25);
     // Due or past: no wait at all.
-    EXPECT_DOUBLE_EQ(platform::EventWaitSeconds(1000, 1000, 0.25), 0.0);
-    EXPECT_DOUBLE_EQ(platform::EventWaitSeconds(1000, 10, 0.25), 0.0);
+    EXPECT_DOUBLE_EQ(fltk::EventWaitSeconds(1000, 1000, 0.25), 0.0);
+    EXPECT_DOUBLE_EQ(fltk::EventWaitSeconds(1000, 10, 0.25), 0.0);
 }
 
 }  // namespace

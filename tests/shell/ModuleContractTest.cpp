@@ -48,7 +48,7 @@ class ModuleSettingsTest : public ::testing::Test {
   protected:
     TempFolder folder_;
     ScopedEnv settingsDir_{"QUINDLE_SETTINGS_DIR", folder_.path()};
-    platform::SettingsStore store_{folder_.path()};
+    settings::SettingsStore store_{folder_.path()};
     TestModule module_;
 };
 
@@ -95,7 +95,7 @@ TEST(ModuleSettingsWindow, TheModulesOptionsAndSoundDecideTheBoxesAndTheHeight) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.module->SaverName() << " " << c.module->HasSound());
-        platform::Application application;
+        fltk::Application application;
         const char* const argv[] = {"ondrelle", "/c"};
         MainWindow form(application, *c.module, 2, argv);
         EXPECT_EQ(form.state().settingsMode, 1);

@@ -35,8 +35,8 @@ std::string LacksNothing(const HardwareRequirements&, const GLV&) {
     return "";
 }
 
-std::unique_ptr<GLV> ViewOn(platform::PlainWindow& window) {
-    return std::make_unique<GLV>(window, platform::MakeGlxContext(window, 1));
+std::unique_ptr<GLV> ViewOn(fltk::PlainWindow& window) {
+    return std::make_unique<GLV>(window, x11::MakeGlxContext(window, 1));
 }
 
 class ModuleRunTest : public testing::Test {
@@ -44,7 +44,7 @@ class ModuleRunTest : public testing::Test {
     // The test windows' unmapping waits in the connection's buffer otherwise, and a later test
     // that looks for a saver's window would find one of them.
     void TearDown() override {
-        if (Display* display = platform::XDisplay()) {
+        if (Display* display = x11::XDisplay()) {
             XSync(display, False);
         }
     }
@@ -52,7 +52,7 @@ class ModuleRunTest : public testing::Test {
 
 TEST_F(ModuleRunTest, ADriverThatFallsShortStopsTheRunBeforeTheEffect) {
     ASSERT_TRUE(testing_support::HaveDisplay());
-    platform::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
+    fltk::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
     TestModule module;
     ModuleRun::FrontEnd frontEnd;
     frontEnd.missingFeature = &LacksEveryExtension;
@@ -71,7 +71,7 @@ TEST_F(ModuleRunTest, ADriverThatFallsShortStopsTheRunBeforeTheEffect) {
 
 TEST_F(ModuleRunTest, TheEffectGetsTheViewTheScreenshotAndTheScore) {
     ASSERT_TRUE(testing_support::HaveDisplay());
-    platform::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
+    fltk::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
     TestModule module;
     ModuleRun::FrontEnd frontEnd;
     frontEnd.missingFeature = &LacksNothing;
@@ -93,12 +93,12 @@ TEST_F(ModuleRunTest, AFailedIntroIsOneLineAndTheEffectFollows) {
     struct Module : TestModule {
         void InitIntro(GLV& view) override {
             TestModule::InitIntro(view);
-            throw platform::ErrorWithCause("Cannot open file logo.dat", "No such file");
+            throw sys::ErrorWithCause("Cannot open file logo.dat", "No such file");
         }
     };
     for (const bool reported : {true, false}) {
         SCOPED_TRACE(reported ? "reported by the front end" : "thrown on");
-        platform::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
+        fltk::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
         Calls calls;
         Module module;
         module.calls = &calls;
@@ -106,7 +106,7 @@ TEST_F(ModuleRunTest, AFailedIntroIsOneLineAndTheEffectFollows) {
         ModuleRun::FrontEnd frontEnd;
         if (reported) {
             frontEnd.introFailed = [&lines](const std::exception& failure) {
-                lines.push_back(ModuleRun::IntroFailureLine(platform::MessageWithCause(failure)));
+                lines.push_back(ModuleRun::IntroFailureLine(sys::MessageWithCause(failure)));
             };
         }
         ModuleRun run(module, frontEnd);
@@ -117,7 +117,7 @@ TEST_F(ModuleRunTest, AFailedIntroIsOneLineAndTheEffectFollows) {
             EXPECT_EQ(lines, (Calls{"the intro cannot start: Cannot open file logo.dat (No such "
                                     "file); showing the effect without it"}));
         } else {
-            EXPECT_THROW(run.Turn(), platform::ErrorWithCause);
+            EXPECT_THROW(run.Turn(), sys::ErrorWithCause);
         }
         run.Turn();
         run.Turn();
@@ -155,7 +155,7 @@ TEST_F(ModuleRunTest, ReleasesTheEffectThenTheViewThenTheDisplayModeThenTheScree
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
+        fltk::PlainWindow window(GlWindow::kWidth, GlWindow::kHeight);
         Calls calls;
         Module module;
         module.calls = &calls;

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct ScriptedModes : platform::DisplayModeDriver {
+struct ScriptedModes : x11::DisplayModeDriver {
     std::vector<DisplayMode> modes;
     std::vector<DisplayMode> Modes() override { return modes; }
     bool Change(const DisplayMode&) override { return false; }

@@ -79,7 +79,7 @@ TEST(Screenshot, TheDesktopFillsTheUpper1024By768AndTheRestIsBlack) {
 // The root window in one colour while it lives, then back to the server's own background.
 class PlainDesktop {
   public:
-    explicit PlainDesktop(unsigned long pixel) : display_(platform::XDisplay()) {
+    explicit PlainDesktop(unsigned long pixel) : display_(x11::XDisplay()) {
         XSetWindowBackground(display_, DefaultRootWindow(display_), pixel);
         XClearWindow(display_, DefaultRootWindow(display_));
         XSync(display_, False);
@@ -100,7 +100,7 @@ class PlainDesktop {
 // `capture`.
 void RunSaverToItsEnd(shell_test::TestModule& module,
                       MainWindow::DesktopCapture capture = MainWindow::DefaultDesktopCapture()) {
-    platform::Application application;
+    fltk::Application application;
     const char* const argv[] = {"ondrelle", "/s"};
     MainWindow window(application, module, 2, argv, nullptr, std::move(capture));
 }
@@ -149,7 +149,7 @@ class PatternedDesktop {
         Rgb colour;
     };
 
-    PatternedDesktop() : display_(platform::XDisplay()) {
+    PatternedDesktop() : display_(x11::XDisplay()) {
         const int screen = DefaultScreen(display_);
         width_ = DisplayWidth(display_, screen);
         height_ = DisplayHeight(display_, screen);
@@ -210,7 +210,7 @@ TEST(Screenshot, APatternedDesktopArrivesStretchedOverTheUpperPart) {
     const Bitmap& shot = *module.screenshot;
     ASSERT_EQ(shot.width, 1024);
     ASSERT_EQ(shot.height, 1024);
-    Display* display = platform::XDisplay();
+    Display* display = x11::XDisplay();
     const int width = DisplayWidth(display, DefaultScreen(display));
     const int height = DisplayHeight(display, DefaultScreen(display));
     SCOPED_TRACE(testing::Message() << "screen " << width << "x" << height);
@@ -281,7 +281,7 @@ TEST(Screenshot, APatternedDesktopOf800By600ArrivesStretchedToo) {
 // none. Only meaningful on such a screen, which the test below provides.
 TEST(Screenshot, AScreenThatCannotBeReadLeavesTheModuleWithoutAPicture) {
     ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
-    Display* display = platform::XDisplay();
+    Display* display = x11::XDisplay();
     if (DefaultVisual(display, DefaultScreen(display))->c_class == TrueColor) {
         GTEST_SKIP() << "this screen can be read; the test below runs this one on one that cannot";
     }

@@ -29,7 +29,7 @@ static void PrintTo(const SettingsValues& values, std::ostream* out) {
 
 namespace {
 
-using platform::SettingsStore;
+using settings::SettingsStore;
 using ::testing::StartsWith;
 using testing_support::ErrorOf;
 using testing_support::ReadWholeFile;
@@ -92,7 +92,7 @@ TEST_F(SettingsTest, SavedValuesLoadBack) {
     EXPECT_EQ(StoredString("customize"), "\"a b\",\"c,d\",\"say \"\"hi\"\"\",,//x,\"\t\"");
     SettingsStore reader(folder_.path());
     ASSERT_TRUE(reader.OpenKeyReadOnly(SettingsKey(ondrelle)));
-    EXPECT_EQ(reader.Value("customize")->type, platform::ValueType::Sz);
+    EXPECT_EQ(reader.Value("customize")->type, settings::ValueType::Sz);
     EXPECT_EQ(reader.Value("customize")->data.back(), '\0');
 }
 

@@ -46,7 +46,7 @@ class SettingsWindow : public testing_support::SaverProgramTest {
     }
 
     std::optional<int32_t> StoredResolution() {
-        platform::SettingsStore store(settings.path());
+        settings::SettingsStore store(settings.path());
         if (!store.KeyExists(SettingsKey(Ondrelle())) ||
             !store.OpenKeyReadOnly(SettingsKey(Ondrelle()))) {
             return std::nullopt;
@@ -54,7 +54,7 @@ class SettingsWindow : public testing_support::SaverProgramTest {
         return store.ReadInteger("resolution");
     }
     std::optional<int32_t> StoredSound() {
-        platform::SettingsStore store(settings.path());
+        settings::SettingsStore store(settings.path());
         if (!store.OpenKeyReadOnly(SettingsKey(Ondrelle()))) {
             return std::nullopt;
         }
@@ -114,7 +114,7 @@ TEST_F(SettingsWindow, OkStoresTheChosenModeAndTheNextRunShowsIt) {
 
     // The next run loads the choice into the list; OK then stores the same index again, and the
     // hidden sound box keeps the value it loaded.
-    platform::SettingsStore store(settings.path());
+    settings::SettingsStore store(settings.path());
     ASSERT_TRUE(store.OpenKey(SettingsKey(Ondrelle()), false));
     store.WriteInteger("sound", 0);
     store.Commit();

@@ -31,12 +31,12 @@ namespace testing_support {
 
 // A plain FLTK window behind the control interface, as the saver window is: it reports its
 // size, runs the resize handler, keeps the last picture and counts the input it receives.
-class TestWindow : public platform::Control {
+class TestWindow : public gfx::Control {
   public:
     TestWindow(int width, int height) : window_(*this, width, height) {
-        // Through the platform first, so its X error handler is the one in place.
+        // Through the X layer first, so its X error handler is the one in place.
         std::string error;
-        platform::OpenDisplay(error);
+        x11::OpenDisplay(error);
         window_.end();
         window_.show();
         Fl::check();
@@ -114,7 +114,7 @@ class TestWindow : public platform::Control {
 // Opens the toolkit's display once; tests that need X assert it (run them under tools/with-xvfb).
 inline bool HaveDisplay() {
     std::string error;
-    return platform::OpenDisplay(error);
+    return x11::OpenDisplay(error);
 }
 
 // A small plain window, as programs that draw without the saver window use, with a
@@ -123,18 +123,18 @@ struct GlWindow {
     static constexpr int kWidth = 160;
     static constexpr int kHeight = 120;
 
-    platform::PlainWindow window{kWidth, kHeight};
-    GLV view{window, platform::MakeGlxContext(window, 1)};
+    fltk::PlainWindow window{kWidth, kHeight};
+    GLV view{window, x11::MakeGlxContext(window, 1)};
 };
 
 // The one child window that the view put on the control.
 inline Window ChildOf(Window parent) {
-    const std::vector<Window> children = ChildrenOf(platform::XDisplay(), parent);
+    const std::vector<Window> children = ChildrenOf(x11::XDisplay(), parent);
     return children.size() == 1 ? children.front() : 0;
 }
 
 inline unsigned ChildCount(Window parent) {
-    return unsigned(ChildrenOf(platform::XDisplay(), parent).size());
+    return unsigned(ChildrenOf(x11::XDisplay(), parent).size());
 }
 
 // Fills a full-height band between two x positions in device coordinates.
@@ -168,7 +168,7 @@ inline std::vector<uint8_t> ReadBackBuffer() {
 
 // One pixel of what the X server shows of a window.
 inline std::array<int, 3> ShownPixel(Window window, int x, int y) {
-    Display* display = platform::XDisplay();
+    Display* display = x11::XDisplay();
     XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) {
         return {-1, -1, -1};

@@ -19,7 +19,7 @@ namespace testing_support {
 // the list does not offer such a mode.
 inline int PickResolution(const std::string& folder, uint32_t width, uint32_t height,
                           uint32_t refreshRate) {
-    const ResolutionList list = FillResolutionList(*platform::OpenXrandrDisplayModes());
+    const ResolutionList list = FillResolutionList(*x11::OpenXrandrDisplayModes());
     int wanted = -1;
     for (size_t k = 1; k < list.items.size() && wanted < 0; ++k) {
         const DisplayMode& mode = list.modeTable[k - 1];
@@ -30,7 +30,7 @@ inline int PickResolution(const std::string& folder, uint32_t width, uint32_t he
     if (wanted < 0) {
         return wanted;
     }
-    platform::SettingsStore store(folder);
+    settings::SettingsStore store(folder);
     if (!store.OpenKey(SettingsKey(Ondrelle()), true)) {
         return -1;
     }

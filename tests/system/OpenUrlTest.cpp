@@ -58,7 +58,7 @@ TEST(OpenUrlTest, AddressReachesTheOpenerAsOneArgumentAndNoShellRunsIt) {
     ASSERT_EQ(dup2(pipeEnds[0], kInheritableFd), kInheritableFd);
 
     const std::string address = "https://x.example/a;touch " + pwned + "&b=$(id)`id` 'q' \"w\"\n|x";
-    platform::OpenUrl(address);
+    sys::OpenUrl(address);
 
     // The middle process has been reaped already; the opener is not our child.
     errno = 0;
@@ -82,7 +82,7 @@ TEST(OpenUrlTest, AddressReachesTheOpenerAsOneArgumentAndNoShellRunsIt) {
 TEST(OpenUrlTest, MissingOpenerIsIgnored) {
     TempFolder folder;
     ScopedEnv emptyPath("PATH", folder.path());
-    platform::OpenUrl("https://quindle.example.org/");
+    sys::OpenUrl("https://quindle.example.org/");
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);

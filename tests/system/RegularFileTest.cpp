@@ -14,8 +14,8 @@
 
 namespace {
 
-using platform::FollowFileLinks;
-using platform::ReadRegularFile;
+using sys::FollowFileLinks;
+using sys::ReadRegularFile;
 using ::testing::HasSubstr;
 using testing_support::TempFolder;
 using testing_support::WriteWholeFile;
@@ -47,7 +47,7 @@ TEST(RegularFile, EverythingButARegularFileIsRefusedWithItsReason) {
         try {
             ReadRegularFile(path, 4);
             ADD_FAILURE() << c.what << ": read";
-        } catch (const platform::ErrorWithCause& error) {
+        } catch (const sys::ErrorWithCause& error) {
             EXPECT_EQ(std::string(error.what()), "Cannot open file " + path) << c.what;
             EXPECT_EQ(error.cause(), path + ": " + c.cause) << c.what;
         }

@@ -17,8 +17,8 @@
 
 namespace {
 
-using platform::RunningInstance;
-using platform::StopOutcome;
+using sys::RunningInstance;
+using sys::StopOutcome;
 using testing_support::ScopedEnv;
 using testing_support::TempFolder;
 
@@ -155,8 +155,7 @@ Result UnderWatchdog(const std::function<int(std::string&)>& body) {
 
 Result StopUnderWatchdog(int graceMilliseconds, int timeoutMilliseconds) {
     return UnderWatchdog([=](std::string& why) {
-        return int(
-            platform::StopRunningInstance(kName, graceMilliseconds, timeoutMilliseconds, why));
+        return int(sys::StopRunningInstance(kName, graceMilliseconds, timeoutMilliseconds, why));
     });
 }
 
@@ -180,7 +179,7 @@ TEST_F(RunningInstanceTest, StopEndsTheRegisteredProcessAndWaitsForIt) {
     EXPECT_EQ(other.outcome(), RunningInstance::Outcome::Registered);
 
     std::string why;
-    EXPECT_EQ(platform::StopRunningInstance(kName, 0, 5000, why), StopOutcome::Stopped) << why;
+    EXPECT_EQ(sys::StopRunningInstance(kName, 0, 5000, why), StopOutcome::Stopped) << why;
     // The stop returned after the process ended; reaping it finds it ended by SIGTERM.
     EXPECT_EQ(holder.EndingSignal(), SIGTERM);
 }
@@ -190,16 +189,16 @@ TEST_F(RunningInstanceTest, AStaleRecordStopsNothing) {
     Bystander bystander;
     testing_support::WriteWholeFile(RecordPath(), std::to_string(bystander.pid()) + "\n");
     std::string why;
-    EXPECT_EQ(platform::StopRunningInstance(kName, 100, 1000, why), StopOutcome::NoneRunning);
+    EXPECT_EQ(sys::StopRunningInstance(kName, 100, 1000, why), StopOutcome::NoneRunning);
     EXPECT_TRUE(bystander.Running()) << "the bystander was signalled";
 }
 
 TEST_F(RunningInstanceTest, NoRecordAndAnEndedRunStopNothing) {
     std::string why;
-    EXPECT_EQ(platform::StopRunningInstance(kName, 0, 1000, why), StopOutcome::NoneRunning);
+    EXPECT_EQ(sys::StopRunningInstance(kName, 0, 1000, why), StopOutcome::NoneRunning);
     { RunningInstance record(kName); }
     EXPECT_EQ(testing_support::ReadWholeFile(RecordPath()), "");
-    EXPECT_EQ(platform::StopRunningInstance(kName, 0, 1000, why), StopOutcome::NoneRunning);
+    EXPECT_EQ(sys::StopRunningInstance(kName, 0, 1000, why), StopOutcome::NoneRunning);
 }
 
 // The stop signals the process that holds the record's lock, whatever the text says: a starting
@@ -212,7 +211,7 @@ TEST_F(RunningInstanceTest, TheLockHolderIsStoppedWhateverTheRecordSays) {
         ASSERT_TRUE(holder.Registered());
         testing_support::WriteWholeFile(RecordPath(), text);
         std::string why;
-        EXPECT_EQ(platform::StopRunningInstance(kName, 0, 5000, why), StopOutcome::Stopped)
+        EXPECT_EQ(sys::StopRunningInstance(kName, 0, 5000, why), StopOutcome::Stopped)
             << testing::PrintToString(text) << why;
         EXPECT_EQ(holder.EndingSignal(), SIGTERM) << testing::PrintToString(text);
         EXPECT_TRUE(bystander.Running()) << "the bystander was signalled";
@@ -223,7 +222,7 @@ TEST_F(RunningInstanceTest, TheLockHolderIsStoppedWhateverTheRecordSays) {
 TEST_F(RunningInstanceTest, AStopWaitsForARunThatIsStarting) {
     Holder holder(kName, 200000);
     std::string why;
-    EXPECT_EQ(platform::StopRunningInstance(kName, 5000, 6000, why), StopOutcome::Stopped) << why;
+    EXPECT_EQ(sys::StopRunningInstance(kName, 5000, 6000, why), StopOutcome::Stopped) << why;
     EXPECT_EQ(holder.EndingSignal(), SIGTERM);
 }
 
@@ -325,9 +324,8 @@ TEST_F(RunningInstanceTest, ARunRefusesARecordWithOtherNames) {
 }
 
 TEST(FileNameKey, KeepsLettersDigitsDotsAndDashes) {
-    EXPECT_EQ(platform::FileNameKey("wayland-1"), "wayland-1");
-    EXPECT_EQ(platform::FileNameKey("/run/user/1000/wayland-0.sock"),
-              "_run_user_1000_wayland-0.sock");
+    EXPECT_EQ(sys::FileNameKey("wayland-1"), "wayland-1");
+    EXPECT_EQ(sys::FileNameKey("/run/user/1000/wayland-0.sock"), "_run_user_1000_wayland-0.sock");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 
-using platform::InstanceLock;
+using sys::InstanceLock;
 using ::testing::HasSubstr;
 using testing_support::ScopedEnv;
 using testing_support::TempFolder;
@@ -72,7 +72,7 @@ TEST(RuntimeFolder, OnlyAFolderOfOurOwnThatOthersCannotWriteIsPrivate) {
             ASSERT_EQ(symlink(folder.c_str(), checked.c_str()), 0);
         }
         std::string why;
-        EXPECT_EQ(platform::IsPrivateFolder(checked, 0, why), std::string(c.why).empty()) << c.what;
+        EXPECT_EQ(sys::IsPrivateFolder(checked, 0, why), std::string(c.why).empty()) << c.what;
         EXPECT_THAT(why, HasSubstr(c.why)) << c.what;
     }
 }
@@ -149,14 +149,14 @@ TEST(RuntimeFolder, EachDisplayHasOneKeyWhateverItsName) {
     };
     // clang-format on
     for (const Name& name : kNames) {
-        EXPECT_EQ(platform::DisplayKey(name.display), name.key) << name.display;
+        EXPECT_EQ(sys::DisplayKey(name.display), name.key) << name.display;
     }
     ScopedEnv env("DISPLAY", "unix:7.0");
-    EXPECT_EQ(platform::DisplayFileKey(), ":7");
+    EXPECT_EQ(sys::DisplayFileKey(), ":7");
 }
 
 TEST(ModeRecord, RoundTripsAndRefusesDamagedText) {
-    platform::ModeRecord record;
+    x11::ModeRecord record;
     record.crtc = 63;
     record.x = -10;
     record.y = 20;
@@ -169,24 +169,24 @@ TEST(ModeRecord, RoundTripsAndRefusesDamagedText) {
     record.screenHeightMm = 271;
     record.setMode = 0x51;
     record.setTime = 4294967295u;
-    const std::string text = platform::FormatModeRecord(record);
-    ASSERT_TRUE(platform::ParseModeRecord(text) == record);
+    const std::string text = x11::FormatModeRecord(record);
+    ASSERT_TRUE(x11::ParseModeRecord(text) == record);
 
     // The first version's records, without the time, read as records that do not say when
     // their switch was.
-    const std::optional<platform::ModeRecord> first = platform::ParseModeRecord(
+    const std::optional<x11::ModeRecord> first = x11::ParseModeRecord(
         "quindle-display-mode-1 63 -10 20 74 2 1280 1024 339 271 81 2 "
         "65 66 end\n");
     ASSERT_TRUE(first.has_value());
-    platform::ModeRecord undated = record;
+    x11::ModeRecord undated = record;
     undated.setTime = 0;
-    EXPECT_TRUE(*first == undated) << platform::FormatModeRecord(*first);
+    EXPECT_TRUE(*first == undated) << x11::FormatModeRecord(*first);
 
     TempFolder folder;
     const std::string path = folder.path() + "/mode.record";
     std::string why;
-    ASSERT_TRUE(platform::WriteModeRecord(path, record, why)) << why;
-    EXPECT_TRUE(platform::ReadModeRecord(path) == record);
+    ASSERT_TRUE(x11::WriteModeRecord(path, record, why)) << why;
+    EXPECT_TRUE(x11::ReadModeRecord(path) == record);
 
     for (const std::string& damaged : {std::string(), text.substr(0, text.size() / 2),
                                        "x" + text.substr(1), text.substr(0, text.find(" end")),
@@ -196,7 +196,7 @@ TEST(ModeRecord, RoundTripsAndRefusesDamagedText) {
                                                    "10 11 1 end"),
                                        std::string("quindle-display-mode-3 1 2 3 4 5 6 7 8 9 "
                                                    "10 11 0 end")}) {
-        EXPECT_FALSE(platform::ParseModeRecord(damaged).has_value()) << damaged;
+        EXPECT_FALSE(x11::ParseModeRecord(damaged).has_value()) << damaged;
     }
 }
 

@@ -17,8 +17,8 @@ namespace {
 constexpr uint64_t kCrtc = 63;
 constexpr uint64_t kDesktopMode = 0x4a;
 
-platform::ModeRecord RecordSetting(uint64_t setMode, uint64_t setTime = 0) {
-    platform::ModeRecord record;
+x11::ModeRecord RecordSetting(uint64_t setMode, uint64_t setTime = 0) {
+    x11::ModeRecord record;
     record.crtc = kCrtc;
     record.originalMode = kDesktopMode;
     record.outputs = {65};
@@ -30,8 +30,8 @@ platform::ModeRecord RecordSetting(uint64_t setMode, uint64_t setTime = 0) {
 }
 
 TEST(DisplayModeGuardian, KeepsTheLastRecordUntilTheRunSaysItRestored) {
-    const std::string first = platform::FormatModeRecord(RecordSetting(0x51));
-    const std::string second = platform::FormatModeRecord(RecordSetting(0x52));
+    const std::string first = x11::FormatModeRecord(RecordSetting(0x51));
+    const std::string second = x11::FormatModeRecord(RecordSetting(0x52));
     struct Case {
         const char* what;
         std::vector<std::string> lines;
@@ -49,9 +49,9 @@ TEST(DisplayModeGuardian, KeepsTheLastRecordUntilTheRunSaysItRestored) {
     };
     // clang-format on
     for (const Case& c : kCases) {
-        platform::GuardedSwitch kept;
+        x11::GuardedSwitch kept;
         for (const std::string& line : c.lines) {
-            kept = platform::AfterGuardianMessage(kept, line);
+            kept = x11::AfterGuardianMessage(kept, line);
         }
         EXPECT_EQ(kept.record.has_value(), c.keptSetMode != 0) << c.what;
         if (kept.record && c.keptSetMode != 0) {
@@ -66,8 +66,8 @@ TEST(DisplayModeGuardian, KeepsTheLastRecordUntilTheRunSaysItRestored) {
 // server's time); the guardian hears of every controller change in between and after. Only a
 // change of the guarded controller to another mode once the switch is done is the user's.
 TEST(DisplayModeGuardian, AChangeToAnotherModeAfterTheSwitchMakesTheModeTheUsers) {
-    const std::string before = platform::FormatModeRecord(RecordSetting(0x51));
-    const std::string after = platform::FormatModeRecord(RecordSetting(0x51, 774026));
+    const std::string before = x11::FormatModeRecord(RecordSetting(0x51));
+    const std::string after = x11::FormatModeRecord(RecordSetting(0x51, 774026));
     struct Step {
         const char* line;  // a message of the run, or null for a controller change
         uint64_t crtc;
@@ -97,17 +97,17 @@ TEST(DisplayModeGuardian, AChangeToAnotherModeAfterTheSwitchMakesTheModeTheUsers
     };
     // clang-format on
     for (const Case& c : kCases) {
-        platform::GuardedSwitch kept;
+        x11::GuardedSwitch kept;
         for (const Step& step : c.steps) {
-            kept = step.line != nullptr ? platform::AfterGuardianMessage(kept, step.line)
-                                        : platform::AfterCrtcChange(kept, step.crtc, step.mode);
+            kept = step.line != nullptr ? x11::AfterGuardianMessage(kept, step.line)
+                                        : x11::AfterCrtcChange(kept, step.crtc, step.mode);
         }
         EXPECT_EQ(kept.overridden, c.overridden) << c.what;
     }
     // The run's word that it restored leaves nothing, overridden or not.
-    platform::GuardedSwitch kept = platform::AfterGuardianMessage({}, after);
-    kept = platform::AfterCrtcChange(kept, kCrtc, kDesktopMode);
-    kept = platform::AfterGuardianMessage(kept, "restored\n");
+    x11::GuardedSwitch kept = x11::AfterGuardianMessage({}, after);
+    kept = x11::AfterCrtcChange(kept, kCrtc, kDesktopMode);
+    kept = x11::AfterGuardianMessage(kept, "restored\n");
     EXPECT_FALSE(kept.record.has_value());
     EXPECT_FALSE(kept.overridden);
 }

@@ -16,7 +16,7 @@
 namespace {
 
 using namespace testing_support;
-using platform::FrameBufferTraits;
+using gfx::FrameBufferTraits;
 
 // A double-buffered window configuration on the 24-bit screen visual with the given buffers.
 FrameBufferTraits Config(int depthBits, int stencilBits, bool swapCopies = true) {
@@ -50,8 +50,7 @@ class ChooseFrameBufferTest : public testing::TestWithParam<ChooseCase> {};
 
 TEST_P(ChooseFrameBufferTest, PicksTheClosestConfiguration) {
     const ChooseCase& c = GetParam();
-    EXPECT_EQ(platform::ChooseFrameBuffer(c.configs, RequestedPixelFormat(c.flags), 24),
-              c.expected);
+    EXPECT_EQ(gfx::ChooseFrameBuffer(c.configs, RequestedPixelFormat(c.flags), 24), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,8 +121,8 @@ void ExpectFramesAccumulate(GLV& view, TestWindow& window) {
 
 struct KeepingCase {
     const char* name;
-    platform::BackBufferKeeping asked;
-    platform::FrameKeeping used;
+    gfx::BackBufferKeeping asked;
+    gfx::FrameKeeping used;
 };
 
 class FrameKeepingOnWindow : public testing::TestWithParam<KeepingCase> {
@@ -134,7 +133,7 @@ class FrameKeepingOnWindow : public testing::TestWithParam<KeepingCase> {
 TEST_P(FrameKeepingOnWindow, FramesAccumulateAndTheCallersStateSurvives) {
     const KeepingCase& c = GetParam();
     TestWindow window(160, 60);
-    GLV view(window, platform::MakeGlxContext(window, 1, c.asked), c.asked);
+    GLV view(window, x11::MakeGlxContext(window, 1, c.asked), c.asked);
     EXPECT_EQ(view.frameKeeping(), c.used);
 
     // Keeping the frame must neither disturb nor depend on the caller's drawing state: a blend
@@ -167,16 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, FrameKeepingOnWindow,
     testing::Values(
         // Mesa offers copying swaps; the automatic choice must find them.
-        KeepingCase{"Automatic", platform::BackBufferKeeping::Automatic,
-                    platform::FrameKeeping::SwapCopies},
-        KeepingCase{"Canvas", platform::BackBufferKeeping::Canvas, platform::FrameKeeping::Canvas},
-        KeepingCase{"SaveAndRestore", platform::BackBufferKeeping::SaveAndRestore,
-                    platform::FrameKeeping::SaveAndRestore}),
+        KeepingCase{"Automatic", gfx::BackBufferKeeping::Automatic, gfx::FrameKeeping::SwapCopies},
+        KeepingCase{"Canvas", gfx::BackBufferKeeping::Canvas, gfx::FrameKeeping::Canvas},
+        KeepingCase{"SaveAndRestore", gfx::BackBufferKeeping::SaveAndRestore,
+                    gfx::FrameKeeping::SaveAndRestore}),
     [](const testing::TestParamInfo<KeepingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GlContextOnWindow, StepsOutOfOrderFailWithoutHarm) {
     TestWindow window(160, 60);
-    platform::GlContext context(window);
+    x11::GlContext context(window);
     EXPECT_FALSE(context.CreateContext());
     EXPECT_FALSE(context.MakeCurrent());
     EXPECT_FALSE(context.SwapBuffers());
@@ -192,8 +190,8 @@ TEST_F(GlContextOnWindow, LosingALentWindowInTheMiddleOfARunEndsTheProcessQuietl
         {
             XClient host;
             const Window lent = host.CreateWindow(160, 60, 0x203040);
-            std::unique_ptr<platform::HostWindow> window = platform::HostWindow::Foreign(lent);
-            GLV view(*window, platform::MakeGlxContextInLentWindow(*window, 1));
+            std::unique_ptr<x11::HostWindow> window = x11::HostWindow::Foreign(lent);
+            GLV view(*window, x11::MakeGlxContextInLentWindow(*window, 1));
             glClear(GL_COLOR_BUFFER_BIT);
             view.Present();
             XDestroyWindow(host.display(), lent);

@@ -55,8 +55,8 @@ class CapturedStandardError {
 
 TEST(XErrorReport, EachKindIsPrintedOnceAndItsRepeatsAreCounted) {
     std::string error;
-    ASSERT_TRUE(platform::OpenDisplay(error)) << error;
-    Display* display = platform::XDisplay();
+    ASSERT_TRUE(x11::OpenDisplay(error)) << error;
+    Display* display = x11::XDisplay();
     // The id of a window that existed: every request on it fails with BadWindow.
     const Window gone =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
@@ -75,19 +75,19 @@ TEST(XErrorReport, EachKindIsPrintedOnceAndItsRepeatsAreCounted) {
         }
         {
             // A trapped error is the trap's alone.
-            platform::XErrorTrap trap;
+            x11::XErrorTrap trap;
             XLowerWindow(display, gone);
             EXPECT_TRUE(trap.Failed());
             EXPECT_EQ(trap.Description(), "BadWindow (invalid Window parameter) (request 12)");
         }
         XSync(display, False);
-        platform::ReportRepeatedXErrors();
+        x11::ReportRepeatedXErrors();
         // The count starts again; a kind already printed is not printed again.
         XResizeWindow(display, gone, 30, 30);
         XResizeWindow(display, gone, 30, 30);
         XSync(display, False);
-        platform::ReportRepeatedXErrors();
-        platform::ReportRepeatedXErrors();
+        x11::ReportRepeatedXErrors();
+        x11::ReportRepeatedXErrors();
         lines = captured.Lines();
     }
     EXPECT_EQ(lines, (std::vector<std::string>{

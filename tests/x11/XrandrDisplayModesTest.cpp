@@ -13,9 +13,9 @@ namespace {
 // bits per pixel of its pixmaps. Real switches are tested on the Xorg dummy server.
 TEST(XrandrDisplayModes, ListsTheModeTheScreenRunsIn) {
     ASSERT_TRUE(testing_support::HaveDisplay()) << "this test needs X";
-    Display* display = platform::XDisplay();
+    Display* display = x11::XDisplay();
     const int screen = DefaultScreen(display);
-    auto driver = platform::OpenXrandrDisplayModes();
+    auto driver = x11::OpenXrandrDisplayModes();
     const std::vector<DisplayMode> modes = driver->Modes();
     ASSERT_FALSE(modes.empty());
     bool found = false;

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     } catch (const std::exception& e) {
-        std::cerr << "assetgen: " << platform::MessageWithCause(e) << "\n";
+        std::cerr << "assetgen: " << sys::MessageWithCause(e) << "\n";
         return 1;
     }
 }

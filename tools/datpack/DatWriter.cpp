@@ -108,9 +108,9 @@ void WriteDatFile(const std::string& path, const std::vector<DatEntry>& entries)
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     // An entry's length is a 32-bit signed number; a FIFO or a device is never read at all.
-    return platform::ReadRegularFile(path, kMaxInputBytes);
+    return sys::ReadRegularFile(path, kMaxInputBytes);
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    platform::WriteRegularFile(path, bytes.data(), bytes.size());
+    sys::WriteRegularFile(path, bytes.data(), bytes.size());
 }

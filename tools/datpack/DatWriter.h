@@ -48,7 +48,7 @@ class DatFileWriter {
     void Commit();
 
   private:
-    platform::RegularFileWriter file_;
+    sys::RegularFileWriter file_;
 };
 
 void WriteDatFile(const std::string& path, const std::vector<DatEntry>& entries);
@@ -60,7 +60,7 @@ void AppendFloat(std::vector<uint8_t>& bytes, float value);
 constexpr uint64_t kMaxInputBytes = uint64_t(INT32_MAX);
 
 // Whole-file helpers; both throw with the path in the message. Reading takes only regular
-// files; writing goes through platform::RegularFileWriter, so an interrupted run never leaves
+// files; writing goes through sys::RegularFileWriter, so an interrupted run never leaves
 // half a file and a FIFO, a device or a link in the way is refused.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -92,8 +92,8 @@ void WriteImage(const std::string& file, DatFileWriter& out) {
     try {
         DecodeJpeg(jpeg.data(), jpeg.size(), JpegDamage::Refused);
     } catch (const std::exception& e) {
-        throw std::runtime_error(file + " is not a usable JPEG file (" +
-                                 platform::MessageWithCause(e) + ")");
+        throw std::runtime_error(file + " is not a usable JPEG file (" + sys::MessageWithCause(e) +
+                                 ")");
     }
     std::vector<uint8_t> length;
     AppendInt32(length, static_cast<int32_t>(jpeg.size()));
@@ -102,7 +102,7 @@ void WriteImage(const std::string& file, DatFileWriter& out) {
 }
 
 void WriteMesh(const std::string& file, DatFileWriter& out) {
-    platform::RegularFileReader text(file, kMaxInputBytes);
+    sys::RegularFileReader text(file, kMaxInputBytes);
     try {
         OffReader mesh([&](char* buffer, size_t capacity) { return text.Read(buffer, capacity); });
         StreamMeshPayload(mesh, [&](const uint8_t* bytes, size_t size) { out.Write(bytes, size); });
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         out.Commit();
         return 0;
     } catch (const std::exception& e) {
-        std::cerr << "datpack: " << platform::MessageWithCause(e) << "\n";
+        std::cerr << "datpack: " << sys::MessageWithCause(e) << "\n";
         return 1;
     }
 }

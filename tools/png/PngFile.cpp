@@ -81,5 +81,5 @@ void WritePng(const std::string& path, int width, int height, const std::vector<
     if (!EncodeRows(png, width, height, rgb.data(), error)) {
         throw std::runtime_error("Cannot encode the picture for " + path + ": " + error.message);
     }
-    platform::WriteRegularFile(path, png.data(), png.size());
+    sys::WriteRegularFile(path, png.data(), png.size());
 }

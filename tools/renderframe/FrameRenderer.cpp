@@ -33,21 +33,21 @@ std::string SizeText(const RenderOptions& options) {
 void RenderFramesOffScreen(const RenderOptions& options, const RenderModuleFactory& makeModule,
                            const std::function<void(int frame, const RenderedFrame&)>& keep) {
     std::string error;
-    if (!platform::OpenDisplay(error)) {
+    if (!x11::OpenDisplay(error)) {
         throw std::runtime_error(error);
     }
-    const platform::ScreenSize screen = platform::DefaultScreenSize();
+    const x11::ScreenSize screen = x11::DefaultScreenSize();
     if (options.width > screen.width || options.height > screen.height) {
         throw std::runtime_error(SizeText(options) + " does not fit on the screen of " +
                                  SizeText(screen.width, screen.height));
     }
-    platform::PlainWindow window(options.width, options.height);
+    fltk::PlainWindow window(options.width, options.height);
     int frame = 1;
     // The intro's clock steps with the frames.
     const std::unique_ptr<SaverModule> module = makeModule([&frame] { return SteppedTick(frame); });
     // The run lets go of the module's effect and intro while the view's context is still there.
     ModuleRun run(*module);
-    run.SetView(std::make_unique<GLV>(window, platform::MakeGlxContext(window, 1)));
+    run.SetView(std::make_unique<GLV>(window, x11::MakeGlxContext(window, 1)));
     GLint largestViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largestViewport);
     if (options.width > largestViewport[0] || options.height > largestViewport[1]) {

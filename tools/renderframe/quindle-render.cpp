@@ -25,13 +25,13 @@ int main(int argc, char** argv) {
         std::cerr << "quindle-render: " << error.what() << "\n" << kRenderUsage;
         return 2;
     }
-    platform::ReportUnknownFrameKeeping("quindle-render");
+    gfx::ReportUnknownFrameKeeping("quindle-render");
     try {
         // The pictures' paths are taken before the data folder becomes the current folder.
         options.outPath = std::filesystem::absolute(options.outPath).string();
         // Refused before the drawing, which takes a while.
         for (int frame : KeptFrames(options)) {
-            platform::CheckReplaceable(FramePath(options, frame));
+            sys::CheckReplaceable(FramePath(options, frame));
         }
         if (!options.dataFolder.empty()) {
             std::error_code failure;
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
                 WritePng(FramePath(options, frame), picture.width, picture.height, picture.rgb);
             });
     } catch (const std::exception& error) {
-        std::cerr << "quindle-render: " << platform::MessageWithCause(error) << "\n";
+        std::cerr << "quindle-render: " << sys::MessageWithCause(error) << "\n";
         return 1;
     }
     return 0;

@@ -17,11 +17,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!platform::OpenDisplay(error)) {
+    if (!x11::OpenDisplay(error)) {
         std::fprintf(stderr, "quindle-xshot: %s\n", error.c_str());
         return 1;
     }
-    const std::optional<Bitmap> screen = platform::CaptureScreen();
+    const std::optional<Bitmap> screen = x11::CaptureScreen();
     if (!screen) {
         std::fprintf(stderr, "quindle-xshot: cannot read the screen\n");
         return 1;

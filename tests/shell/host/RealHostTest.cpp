@@ -44,12 +44,12 @@ bool HasColour(XClient& x, Window window) {
     XWindowAttributes attributes{};
     {
         // The window may be gone already.
-        platform::XErrorTrap trap;
+        x11::XErrorTrap trap;
         if (XGetWindowAttributes(x.display(), window, &attributes) == 0 || trap.Failed()) {
             return false;
         }
     }
-    platform::XErrorTrap trap;
+    x11::XErrorTrap trap;
     XImage* image = XGetImage(x.display(), window, 0, 0, unsigned(attributes.width),
                               unsigned(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr || trap.Failed()) {

@@ -48,7 +48,7 @@ class SteppedClock {
         probes.totalPhysicalMemory = [memoryBytes] { return memoryBytes; };
         probes.processPendingMessages = [this] {
             ++pendingProcessed;
-            platform::ProcessPendingMessages();
+            fltk::ProcessPendingMessages();
         };
         return probes;
     }
@@ -281,7 +281,7 @@ TEST_F(Qualification, MemoryExactlyAtTheMinimumPasses) {
 TEST_F(Qualification, TextureLimitsPassAtTheirMinimumAndFailBelow) {
     SteppedClock clock(1000);
     TestWindow probeWindow(64, 64);
-    GLV probe(probeWindow, platform::MakeGlxContext(probeWindow, 1));
+    GLV probe(probeWindow, x11::MakeGlxContext(probeWindow, 1));
     const GLint size = Limit(GL_MAX_TEXTURE_SIZE);
     const GLint units = Limit(GL_MAX_TEXTURE_UNITS_ARB);
 

@@ -7,7 +7,7 @@
 namespace gfxtest {
 
 // A display that lists a fixed set of modes and records the changes asked of it.
-class ScriptedDisplayModes : public platform::DisplayModeDriver {
+class ScriptedDisplayModes : public x11::DisplayModeDriver {
   public:
     explicit ScriptedDisplayModes(std::vector<DisplayMode> modes) : modes_(std::move(modes)) {}
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::EglConfigTraits;
+using wayland::EglConfigTraits;
 
 // A single-sampled configuration with the given channel bits, depth and stencil buffers.
 EglConfigTraits Config(int bits, int alpha, int depth, int stencil = 0, int samples = 0) {
@@ -36,7 +36,7 @@ class ChooseEglConfigTest : public testing::TestWithParam<ChooseCase> {};
 
 TEST_P(ChooseEglConfigTest, PicksTheSaversConfiguration) {
     const ChooseCase& c = GetParam();
-    EXPECT_EQ(platform::ChooseEglConfig(c.configs), c.expected);
+    EXPECT_EQ(wayland::ChooseEglConfig(c.configs), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

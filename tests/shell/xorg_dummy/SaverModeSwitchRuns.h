@@ -175,7 +175,7 @@ class SaverModeSwitch : public testing_support::SaverProgramTest {
         ASSERT_EQ(desktopMode, "1280x1024@60");
         // The run's list comes from the same server, so the test finds the item it wants there.
         std::string error;
-        ASSERT_TRUE(platform::OpenDisplay(error)) << error;
+        ASSERT_TRUE(x11::OpenDisplay(error)) << error;
         ASSERT_GT(testing_support::PickResolution(settings.path(), 1024, 768, 60), 0)
             << "no 1024x768 at 60 Hz in the list";
     }

@@ -65,8 +65,8 @@ void KillRunWithItsGuardian(Process& run) {
 
 // The saver's mode as the record in the runtime folder names it, for xrandr's --mode.
 std::string RecordedModeId(const std::string& runtimeFolder) {
-    const std::optional<platform::ModeRecord> record = platform::ReadModeRecord(
-        runtimeFolder + "/display-mode@" + platform::DisplayFileKey() + ".record");
+    const std::optional<x11::ModeRecord> record =
+        x11::ReadModeRecord(runtimeFolder + "/display-mode@" + sys::DisplayFileKey() + ".record");
     if (!record) {
         return "";
     }
@@ -187,7 +187,7 @@ TEST_F(SaverModeSwitch, AStaleRecordDoesNotUndoTheUsersLaterChoice) {
     ReadCommand("xrandr --output DUMMY0 --mode " + modeId);
     ASSERT_EQ(CurrentMode(), "1024x768@60");
     {
-        platform::SettingsStore store(settings.path());
+        settings::SettingsStore store(settings.path());
         ASSERT_TRUE(store.OpenKey(SettingsKey(Ondrelle()), true));
         store.WriteInteger("resolution", 0);
         store.Commit();
@@ -247,7 +247,7 @@ TEST_F(SaverModeSwitch, AModeTheUserChoseMeanwhileStays) {
 // The display lists 1024x768 at 60.00 Hz and at 59.94 Hz, two items that read the same. Picking
 // either in the settings window stores that very item, and the saver run sets that very mode.
 TEST_F(SaverModeSwitch, EachOfTwoItemsThatReadTheSameIsStoredAndSetAsItself) {
-    const ResolutionList list = FillResolutionList(*platform::OpenXrandrDisplayModes());
+    const ResolutionList list = FillResolutionList(*x11::OpenXrandrDisplayModes());
     std::vector<int> twins;
     for (size_t k = 1; k < list.items.size(); ++k) {
         if (list.modeTable[k - 1] == DisplayMode{1024, 768, 32, 60}) {
@@ -279,7 +279,7 @@ TEST_F(SaverModeSwitch, EachOfTwoItemsThatReadTheSameIsStoredAndSetAsItself) {
             ASSERT_EQ(dialog.WaitForExit(10s), 0) << dialog.StandardError();
         }
         {
-            platform::SettingsStore store(settings.path());
+            settings::SettingsStore store(settings.path());
             ASSERT_TRUE(store.OpenKeyReadOnly(SettingsKey(Ondrelle())));
             EXPECT_EQ(store.ReadInteger("resolution"), item);
         }
@@ -365,11 +365,11 @@ TEST_F(SaverModeSwitch, WithoutARecordFileTheGuardianStillRestoresTheMode) {
                 env["XDG_RUNTIME_DIR"] = "/tmp";
                 break;
             case RecordTrouble::FolderInTheWay:
-                ASSERT_EQ(mkdir((runtime.path() + "/display-mode@" + platform::DisplayFileKey() +
-                                 ".record")
-                                    .c_str(),
-                                0700),
-                          0);
+                ASSERT_EQ(
+                    mkdir((runtime.path() + "/display-mode@" + sys::DisplayFileKey() + ".record")
+                              .c_str(),
+                          0700),
+                    0);
                 break;
             case RecordTrouble::FullFileSystem:
                 full = std::make_unique<FullFileSystem>(runtime.path() + "/full");

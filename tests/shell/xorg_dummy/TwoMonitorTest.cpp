@@ -277,7 +277,7 @@ class TwoMonitors : public testing_support::SaverProgramTest {
   protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(platform::OpenDisplay(error)) << error;
+        ASSERT_TRUE(x11::OpenDisplay(error)) << error;
         monitors = Monitors();
         ASSERT_EQ(monitors.size(), 2u) << "run with tools/with-xorg-dummy --monitors 2";
         ASSERT_EQ(monitors[0].name, "DUMMY0");
@@ -500,7 +500,7 @@ TEST_F(TwoMonitors, TheResolutionListHoldsThePrimaryOutputsModes) {
     for (auto [primary, listed] : {std::pair{"DUMMY0", false}, {"DUMMY1", true}}) {
         SCOPED_TRACE(std::string(primary) + " is primary");
         ASSERT_EQ(ReadCommand(std::string("xrandr --output ") + primary + " --primary 2>&1"), "");
-        const ResolutionList list = FillResolutionList(*platform::OpenXrandrDisplayModes());
+        const ResolutionList list = FillResolutionList(*x11::OpenXrandrDisplayModes());
         EXPECT_EQ(std::count(list.items.begin(), list.items.end(), onlySecond), listed ? 1 : 0);
     }
 }

@@ -87,14 +87,14 @@ class XrandrOnDummyServer : public testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(platform::OpenDisplay(error)) << error;
+        ASSERT_TRUE(x11::OpenDisplay(error)) << error;
         if (AskTheServer().outputName.rfind("DUMMY", 0) != 0) {
             GTEST_SKIP() << "not on the Xorg dummy server; run under tools/with-xorg-dummy";
         }
         const ServerView start = AskTheServer();
         ASSERT_EQ(start.modeWidth, 1280) << "the server must start in its first mode";
         ASSERT_EQ(start.modeHeight, 1024);
-        driver = platform::OpenXrandrDisplayModes();
+        driver = x11::OpenXrandrDisplayModes();
     }
     void TearDown() override {
         // Leave the server as the next test expects it, whatever happened here.
@@ -103,7 +103,7 @@ class XrandrOnDummyServer : public testing::Test {
         }
     }
 
-    std::unique_ptr<platform::DisplayModeDriver> driver;
+    std::unique_ptr<x11::DisplayModeDriver> driver;
 };
 
 // 60.00 Hz and 59.94 Hz read the same; each keeps the server's id, and a change sets the mode
@@ -209,17 +209,17 @@ TEST_F(XrandrOnDummyServer, InitGraphicsSwitchesTheModeAndTheViewDrawsOnIt) {
 }  // namespace
 
 // What a switch tells its sink: the record before it, and after it the same with its time.
-class RecordingSink : public platform::ModeRecordSink {
+class RecordingSink : public x11::ModeRecordSink {
   public:
-    bool Switching(const platform::ModeRecord& record) override {
+    bool Switching(const x11::ModeRecord& record) override {
         before = record;
         return true;
     }
-    void Switched(const platform::ModeRecord& record) override { after = record; }
+    void Switched(const x11::ModeRecord& record) override { after = record; }
     void Restored() override {}
 
-    platform::ModeRecord before;
-    platform::ModeRecord after;
+    x11::ModeRecord before;
+    x11::ModeRecord after;
 };
 
 // A connection of the test's own for the restores, as the guardian has one of its own.
@@ -246,8 +246,7 @@ void RunCommand(const std::string& command) {
 // one that does not say when the switch was.
 TEST_F(XrandrOnDummyServer, ARecordIsAppliedOnlyWhileNothingSetTheDisplaySinceItsSwitch) {
     RecordingSink sink;
-    std::unique_ptr<platform::DisplayModeDriver> switching =
-        platform::OpenXrandrDisplayModes(&sink);
+    std::unique_ptr<x11::DisplayModeDriver> switching = x11::OpenXrandrDisplayModes(&sink);
     const OwnConnection connection;
     ASSERT_NE(connection.get(), nullptr);
     const DisplayMode mode{1024, 768, 32, 60};
@@ -256,31 +255,27 @@ TEST_F(XrandrOnDummyServer, ARecordIsAppliedOnlyWhileNothingSetTheDisplaySinceIt
     EXPECT_EQ(sink.before.setTime, 0u) << "a time before the switch was made";
     ASSERT_NE(sink.after.setTime, 0u);
     EXPECT_EQ(sink.after.setMode, sink.before.setMode);
-    EXPECT_EQ(platform::RestoreRecordedMode(connection.get(), sink.after,
-                                            platform::RecordTrust::Unchanged),
-              platform::RecordedRestore::Restored);
+    EXPECT_EQ(x11::RestoreRecordedMode(connection.get(), sink.after, x11::RecordTrust::Unchanged),
+              x11::RecordedRestore::Restored);
     EXPECT_EQ(AskTheServer().modeWidth, 1280);
 
     // The user puts the desktop's mode back by hand, then picks the saver's mode for it.
     ASSERT_TRUE(switching->Change(mode));
-    const platform::ModeRecord record = sink.after;
+    const x11::ModeRecord record = sink.after;
     char modeId[32];
     std::snprintf(modeId, sizeof modeId, "0x%llx", static_cast<unsigned long long>(record.setMode));
     RunCommand(std::string("xrandr -s 1280x1024 && xrandr --output DUMMY0 --mode ") + modeId);
     ASSERT_EQ(AskTheServer().modeWidth, 1024);
-    EXPECT_EQ(
-        platform::RestoreRecordedMode(connection.get(), record, platform::RecordTrust::Unchanged),
-        platform::RecordedRestore::Overridden);
-    platform::ModeRecord undated = record;
+    EXPECT_EQ(x11::RestoreRecordedMode(connection.get(), record, x11::RecordTrust::Unchanged),
+              x11::RecordedRestore::Overridden);
+    x11::ModeRecord undated = record;
     undated.setTime = 0;
-    EXPECT_EQ(
-        platform::RestoreRecordedMode(connection.get(), undated, platform::RecordTrust::Unchanged),
-        platform::RecordedRestore::Undated);
+    EXPECT_EQ(x11::RestoreRecordedMode(connection.get(), undated, x11::RecordTrust::Unchanged),
+              x11::RecordedRestore::Undated);
     EXPECT_EQ(AskTheServer().modeWidth, 1024) << "a record undid the user's choice";
     // A live guardian, which saw no change, trusts the mode shown.
-    EXPECT_EQ(
-        platform::RestoreRecordedMode(connection.get(), undated, platform::RecordTrust::ModeShown),
-        platform::RecordedRestore::Restored);
+    EXPECT_EQ(x11::RestoreRecordedMode(connection.get(), undated, x11::RecordTrust::ModeShown),
+              x11::RecordedRestore::Restored);
     EXPECT_EQ(AskTheServer().modeWidth, 1280);
 }
 
@@ -291,7 +286,7 @@ TEST(RecordedDisplayMode, ARecordThatDoesNotFitTheDisplayIsDroppedAndChangesNoth
     const ServerView before = AskTheServer();
     const testing_support::TempFolder folder;
     const std::string path = folder.File("display-mode.record");
-    platform::ModeRecord record;
+    x11::ModeRecord record;
     record.crtc = 0x7ffffff0;  // no such controller
     record.originalMode = 1;
     record.setMode = 2;
@@ -299,11 +294,10 @@ TEST(RecordedDisplayMode, ARecordThatDoesNotFitTheDisplayIsDroppedAndChangesNoth
     record.screenWidth = 640;
     record.screenHeight = 480;
     std::string why;
-    ASSERT_TRUE(platform::WriteModeRecord(path, record, why)) << why;
+    ASSERT_TRUE(x11::WriteModeRecord(path, record, why)) << why;
     const OwnConnection connection;
     ASSERT_NE(connection.get(), nullptr);
-    EXPECT_EQ(platform::RestoreRecordedMode(connection.get(), path),
-              platform::RecordedRestore::NotNeeded);
+    EXPECT_EQ(x11::RestoreRecordedMode(connection.get(), path), x11::RecordedRestore::NotNeeded);
     EXPECT_NE(access(path.c_str(), F_OK), 0) << "the record is still there";
     const ServerView after = AskTheServer();
     EXPECT_EQ(after.modeWidth, before.modeWidth);
