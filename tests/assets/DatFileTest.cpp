@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "AssetTestSupport.h"
+#include "tests/support/AssetFiles.h"
 #include "assets/DatFile.h"
 #include "tests/support/TempFolder.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "HostTestSupport.h"
+#include "tests/support/HostRuns.h"
 #include "shell/AppIcon.h"
 #include "shell/HostOptions.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestModule.h"
+#include "tests/support/TestModule.h"
 #include "fltk/Application.h"
 #include "saver/ondrelle/Ondrelle.h"
 #include "shell/FrameLoop.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TestModule.h"
+#include "tests/support/TestModule.h"
 #include "shell/ModuleRun.h"
 #include "system/ErrorWithCause.h"
 #include "tests/support/GlView.h"

@@ -1,4 +1,4 @@
-#include "AssetTestSupport.h"
+#include "tests/support/AssetFiles.h"
 
 #include <sys/wait.h>
 

@@ -1,7 +1,7 @@
 // GoogleTest first: X11 defines macros (None, Bool) that clash with its names.
 #include <gtest/gtest.h>
 
-#include "HostTestSupport.h"
+#include "tests/support/HostRuns.h"
 
 #include <unistd.h>
 

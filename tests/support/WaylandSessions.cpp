@@ -1,4 +1,4 @@
-#include "SessionSupport.h"
+#include "tests/support/WaylandSessions.h"
 
 #include <X11/Xlib.h>
 #include <sys/wait.h>

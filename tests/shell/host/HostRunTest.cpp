@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "HostTestSupport.h"
+#include "tests/support/HostRuns.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/SilentSocket.h"
 #include "tests/support/TempFolder.h"

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "HostTestSupport.h"
+#include "tests/support/HostRuns.h"
 #include "tests/support/ScreenSaverHost.h"
 #include "x11/XDisplay.h"
 

@@ -1,6 +1,6 @@
 // The test programs run the test module in place of this build's.
 
-#include "TestModule.h"
+#include "tests/support/TestModule.h"
 #include "saver/ChosenModule.h"
 
 std::unique_ptr<SaverModule> MakeChosenModule() {

@@ -4,7 +4,7 @@
 #include <GL/gl.h>
 
 #include "PaintedColour.h"
-#include "TestModule.h"
+#include "tests/support/TestModule.h"
 #include "gfx/GLV.h"
 #include "tools/renderframe/RenderedModule.h"
 

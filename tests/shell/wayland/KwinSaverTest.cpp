@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "SessionSupport.h"
+#include "tests/support/WaylandSessions.h"
 #include "tests/support/Process.h"
 
 namespace {

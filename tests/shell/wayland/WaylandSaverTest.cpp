@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "SessionSupport.h"
+#include "tests/support/WaylandSessions.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
 

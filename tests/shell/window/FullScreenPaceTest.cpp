@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TestModule.h"
+#include "tests/support/TestModule.h"
 #include "fltk/Application.h"
 #include "shell/window/MainWindow.h"
 #include "tests/support/Files.h"

@@ -11,7 +11,7 @@
 
 #include "tests/support/Process.h"
 
-#include "TestModule.h"
+#include "tests/support/TestModule.h"
 #include "fltk/Application.h"
 #include "shell/window/MainWindow.h"
 #include "shell/window/Screenshot.h"

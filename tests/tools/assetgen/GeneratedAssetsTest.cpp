@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "AssetTestSupport.h"
+#include "tests/support/AssetFiles.h"
 #include "assets/DatFile.h"
 #include "assets/pictures/EmbeddedPictures.h"
 #include "tests/support/TempFolder.h"

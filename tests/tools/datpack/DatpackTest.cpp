@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "AssetTestSupport.h"
+#include "tests/support/AssetFiles.h"
 #include "assets/DatFile.h"
 #include "jpeg/JpegDecoder.h"
 #include "system/ErrorWithCause.h"
