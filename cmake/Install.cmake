@@ -13,15 +13,18 @@ install(TARGETS ondrelle ondrelle-wl RUNTIME DESTINATION bin)
 install(TARGETS ondrelle-xss RUNTIME DESTINATION libexec/xscreensaver)
 install(FILES ${QUINDLE_DATA_DIR}/logo.dat DESTINATION share/quindle/Ondrelle)
 
-install(FILES ${QUINDLE_DIST_DIR}/quindle-settings.desktop DESTINATION share/applications)
+install(FILES ${QUINDLE_DIST_DIR}/module-settings.desktop.in DESTINATION share/applications
+        RENAME quindle-settings.desktop)
 # The manual pages carry the project's version, written in when the build is configured.
 foreach(page ondrelle.1 ondrelle-xss.6 ondrelle-wl.6)
     string(REGEX REPLACE ".*\\." "man" section ${page})
-    configure_file(${QUINDLE_DIST_DIR}/${page}.in ${QUINDLE_MAN_DIR}/${section}/${page} @ONLY)
+    string(REPLACE ondrelle module template ${page})
+    configure_file(${QUINDLE_DIST_DIR}/${template}.in ${QUINDLE_MAN_DIR}/${section}/${page} @ONLY)
     install(FILES ${QUINDLE_MAN_DIR}/${section}/${page} DESTINATION share/man/${section})
 endforeach()
 # The host's settings program reads the module's name, command and options from here.
-install(FILES ${QUINDLE_DIST_DIR}/ondrelle-xss.xml DESTINATION share/xscreensaver/config)
+install(FILES ${QUINDLE_DIST_DIR}/module-xss.xml.in DESTINATION share/xscreensaver/config
+        RENAME ondrelle-xss.xml)
 
 # The icon in the desktop's icon theme, drawn at build time.
 foreach(size 16 32 48 128)
@@ -34,7 +37,7 @@ endforeach()
 # time, so the entry is written then.
 install(CODE "
     set(QUINDLE_MODULE \"\${CMAKE_INSTALL_PREFIX}/libexec/xscreensaver/ondrelle-xss\")
-    configure_file(\"${QUINDLE_DIST_DIR}/ondrelle-screensaver.desktop.in\"
+    configure_file(\"${QUINDLE_DIST_DIR}/module-locker.desktop.in\"
                    \"${CMAKE_BINARY_DIR}/ondrelle-screensaver.desktop\" @ONLY)
 ")
 install(FILES ${CMAKE_BINARY_DIR}/ondrelle-screensaver.desktop
