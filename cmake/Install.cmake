@@ -11,7 +11,7 @@ set(QUINDLE_DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
 
 install(TARGETS ondrelle ondrelle-wl RUNTIME DESTINATION bin)
 install(TARGETS ondrelle-xss RUNTIME DESTINATION libexec/xscreensaver)
-install(FILES ${QUINDLE_DATA_DIR}/logo.dat DESTINATION share/quindle/Ondrelle)
+install(FILES ${Ondrelle_DATA_DIR}/logo.dat DESTINATION share/quindle/Ondrelle)
 
 install(FILES ${QUINDLE_DIST_DIR}/module-settings.desktop.in DESTINATION share/applications
         RENAME quindle-settings.desktop)
