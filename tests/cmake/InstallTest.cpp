@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/support/HostRuns.h"
 #include "shell/AppIcon.h"
 #include "shell/HostOptions.h"
+#include "tests/support/HostRuns.h"
 
 using namespace host_test;
 using testing_support::TempFolder;
@@ -165,7 +165,8 @@ TEST(Install, TheHostsConfigurationEntryIsWellFormed) {
     if (std::system("command -v xmllint >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
     }
-    const std::string config = std::string(QUINDLE_SOURCE_DIR) + "/dist/ondrelle-xss.xml";
+    const std::string config =
+        std::string(QUINDLE_BUILD_DIR) + "/share/xscreensaver/config/ondrelle-xss.xml";
     EXPECT_EQ(testing_support::ReadCommand("xmllint --noout '" + config + "' 2>&1"), "");
     // The host's settings program finds the entry by the program's name, and runs it in a GL
     // visual.

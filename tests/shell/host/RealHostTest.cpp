@@ -261,8 +261,9 @@ TEST(RealHost, TheSettingsProgramPreviewsTheModule) {
         GTEST_SKIP() << "running as root without setpriv to drop privileges for the host";
     }
     // The settings program reads module entries from its own folder only.
-    SystemFileForTheTest entry(std::string(QUINDLE_SOURCE_DIR) + "/dist/ondrelle-xss.xml",
-                               configFolder + "/ondrelle-xss.xml");
+    SystemFileForTheTest entry(
+        std::string(QUINDLE_BUILD_DIR) + "/share/xscreensaver/config/ondrelle-xss.xml",
+        configFolder + "/ondrelle-xss.xml");
     if (!entry.present()) {
         GTEST_SKIP() << "cannot put the module's entry into " << configFolder << " (not root)";
     }

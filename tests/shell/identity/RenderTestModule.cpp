@@ -1,12 +1,12 @@
-// The test renderer draws the test module, which fills its effect's frames with one colour so
-// the picture shows whose frame it is.
+// The module the test renderer draws: the test module, filling its effect's frames with one
+// colour.
 
 #include <GL/gl.h>
 
 #include "PaintedColour.h"
-#include "tests/support/TestModule.h"
 #include "gfx/GLV.h"
-#include "tools/renderframe/RenderedModule.h"
+#include "tests/shell/identity/TestmoduleFactory.h"
+#include "tests/support/TestModule.h"
 
 namespace {
 
@@ -28,6 +28,6 @@ class PaintingModule : public shell_test::TestModule {
 
 }  // namespace
 
-std::unique_ptr<SaverModule> MakeRenderedModule(std::function<uint32_t()>) {
+std::unique_ptr<SaverModule> MakeRenderedTestmodule(std::function<uint32_t()>) {
     return std::make_unique<PaintingModule>();
 }
