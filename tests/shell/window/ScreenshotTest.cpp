@@ -10,13 +10,13 @@
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/Process.h"
 
-#include "tests/support/TestModule.h"
 #include "fltk/Application.h"
 #include "shell/window/MainWindow.h"
 #include "shell/window/Screenshot.h"
 #include "tests/support/Files.h"
 #include "tests/support/GlView.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestModule.h"
 #include "x11/XDisplay.h"
 
 // Last: Xlib's macros would clash with names in the headers above.

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "tests/support/AssetFiles.h"
 #include "assets/DatFile.h"
 #include "assets/pictures/EmbeddedPictures.h"
+#include "tests/support/AssetFiles.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
 #include "tools/assetgen/Pictures.h"

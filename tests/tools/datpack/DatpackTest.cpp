@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/AssetFiles.h"
 #include "assets/DatFile.h"
 #include "jpeg/JpegDecoder.h"
 #include "system/ErrorWithCause.h"
+#include "tests/support/AssetFiles.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
 #include "tools/datpack/DatWriter.h"
