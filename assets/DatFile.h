@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "math/Vector3.h"
 #include "base/Bitmap.h"
 #include "base/StringList.h"
+#include "math/Vector3.h"
 
 // A sound entry only reserves its name.
 struct Sound {};

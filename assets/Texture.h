@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "math/Vector3.h"
 #include "base/Bitmap.h"
+#include "math/Vector3.h"
 
 // RGBA pixels made from a bitmap, rows bottom-up as GL expects. Alpha mode 0 is opaque, 1, 2
 // and 3 copy red, green or blue into alpha; other modes count as 0.

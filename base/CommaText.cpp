@@ -87,4 +87,3 @@ StringList FromCommaText(const std::string& fullText) {
     }
     return lines;
 }
-

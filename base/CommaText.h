@@ -16,4 +16,3 @@ std::string ToCommaText(const StringList& lines);
 // in a row give an empty line between them; a comma at the very end adds no line, which is why a
 // list of several lines whose last is empty loses that line on the way through.
 StringList FromCommaText(const std::string& text);
-

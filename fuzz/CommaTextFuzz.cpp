@@ -17,8 +17,7 @@ void CheckRoundTrip(const StringList& lines) {
     if (expected.size() > 1 && expected.back().empty()) {
         expected.pop_back();
     }
-    Check(FromCommaText(ToCommaText(lines)) == expected,
-          "written lines read back");
+    Check(FromCommaText(ToCommaText(lines)) == expected, "written lines read back");
 }
 
 // The input taken as the lines themselves, one per text line; a zero byte cannot be part of a

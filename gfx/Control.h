@@ -8,7 +8,7 @@ namespace gfx {
 
 // A window that a GL view can be bound to and that the shell can draw a picture on.
 class Control {
-public:
+  public:
     virtual ~Control() = default;
 
     virtual int ClientWidth() const = 0;

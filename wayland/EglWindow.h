@@ -12,9 +12,9 @@ struct wl_egl_window;
 
 namespace wayland {
 
-// EGL on the compositor's connection (one per run), with the configuration every saver surface uses: an opaque
-// window format (an alpha channel would let the desktop show through the picture) with a depth
-// buffer, for desktop OpenGL.
+// EGL on the compositor's connection (one per run), with the configuration every saver surface
+// uses: an opaque window format (an alpha channel would let the desktop show through the picture)
+// with a depth buffer, for desktop OpenGL.
 class EglDisplay {
   public:
     // Throws std::runtime_error with one line when EGL cannot serve the connection.

@@ -56,7 +56,6 @@ class XErrorTrap {
 
     // Waits for the server to answer every request so far, then tells whether any failed.
     bool Failed();
-    int errorCode() const { return errorCode_; }
     // The first error in words, with its request, e.g. "BadWindow (invalid Window parameter)
     // (request 12)"; empty when none came.
     std::string Description() const;

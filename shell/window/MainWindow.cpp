@@ -34,7 +34,8 @@
 #endif
 
 namespace {
-constexpr double kStopTimerSeconds = 30.0;
+// How long a failed qualification's report stays up without input.
+constexpr uint64_t kStopTimerMicroseconds = 30'000'000;
 constexpr int kPreviewLeft = 5;
 constexpr int kPreviewTop = 20;
 
@@ -264,9 +265,11 @@ void MainWindow::SetUpSaverMode() {
         window_->copy_label(("Quindle, " + run_.state().glView->renderer()).c_str());
         run_.Start(benchmarkScore);
     } else {
-        // The report stays on the window until input or the stop timer closes it.
+        // The report stays on the window until input or the stop timer closes it. The timer runs
+        // on the application's clock, which a test steps.
         x11::FocusAndRaise(NativeWindow());
-        Fl::add_timeout(kStopTimerSeconds, StopTimer, this);
+        const uint64_t stopAt = application_.Now() + kStopTimerMicroseconds;
+        application_.SetIdleHandler([this, stopAt](bool& done) { StopTimer(stopAt, done); });
     }
 }
 
@@ -371,13 +374,17 @@ void MainWindow::FormMouseMove() {
     }
 }
 
-void MainWindow::StopTimer(void* form) {
-    static_cast<MainWindow*>(form)->Close();
+void MainWindow::StopTimer(uint64_t stopAt, bool& done) {
+    if (application_.Now() >= stopAt) {
+        Close();
+        return;
+    }
+    application_.WakeAt(stopAt);
+    done = true;
 }
 
 void MainWindow::Close() {
     open_ = false;
-    Fl::remove_timeout(StopTimer, this);
     application_.SetIdleHandler(nullptr);
     if (window_) {
         window_->hide();
@@ -415,7 +422,8 @@ void MainWindow::FormDestroy() {
         return;
     }
     destroyed_ = true;
-    Fl::remove_timeout(StopTimer, this);
+    // Nothing of the loop may call on the form any more.
+    application_.SetIdleHandler(nullptr);
     // The restore below changes the outputs; nothing is covered any more.
     outputWatch_.reset();
     run_.Release();

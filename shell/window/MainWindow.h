@@ -82,7 +82,8 @@ class MainWindow : public gfx::Control {
     void OkClick();
     void DefaultClick();
     void LinkClick();
-    static void StopTimer(void* form);
+    // The idle handler of a failed qualification's report: closes the form at `stopAt`.
+    void StopTimer(uint64_t stopAt, bool& done);
 
     fltk::Application& application_;
     SaverModule& module_;

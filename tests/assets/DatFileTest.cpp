@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/AssetFiles.h"
 #include "assets/DatFile.h"
+#include "tests/support/AssetFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include "system/ErrorWithCause.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestModule.h"
 #include "fltk/Application.h"
 #include "saver/ondrelle/Ondrelle.h"
 #include "shell/FrameLoop.h"
@@ -17,6 +16,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/GlView.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestModule.h"
 
 namespace {
 

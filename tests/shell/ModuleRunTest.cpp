@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestModule.h"
 #include "shell/ModuleRun.h"
 #include "system/ErrorWithCause.h"
 #include "tests/support/GlView.h"
+#include "tests/support/TestModule.h"
 #include "x11/GlxView.h"
 
 namespace {

@@ -1,10 +1,5 @@
 #include "tests/support/AssetFiles.h"
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -24,21 +19,6 @@ Bitmap BlockPicture(int width, int height) {
         }
     }
     return bitmap;
-}
-
-CommandResult RunCommand(const std::string& commandLine) {
-    FILE* pipe = popen((commandLine + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        throw std::runtime_error("Cannot run " + commandLine);
-    }
-    std::string output;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, count);
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
 std::vector<uint8_t> FileBytes(const std::string& path) {

@@ -9,12 +9,4 @@
 // red, the right half blue, the bottom block row, if any, green.
 Bitmap BlockPicture(int width, int height);
 
-struct CommandResult {
-    int exitCode;
-    std::string output;  // standard output and standard error together
-};
-
-// Runs a command line through the shell.
-CommandResult RunCommand(const std::string& commandLine);
-
 std::vector<uint8_t> FileBytes(const std::string& path);

@@ -1,28 +1,11 @@
-// GoogleTest first: X11 defines macros (None, Bool) that clash with its names.
-#include <gtest/gtest.h>
-
 #include "tests/support/HostRuns.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 namespace host_test {
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (condition()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-}
 
 std::map<std::string, std::string> HostEnvironment(std::map<std::string, std::string> extra) {
     extra.emplace("XSCREENSAVER_WINDOW", "");
@@ -75,25 +58,3 @@ std::string InstallInto(const std::string& prefix) {
 }
 
 }  // namespace host_test
-
-namespace {
-
-// Xvfb starts over whenever its last client leaves, and refuses connections while it does. One
-// connection held for the whole test program keeps the server up between the tests.
-class KeepServerUp : public ::testing::Environment {
-  public:
-    void SetUp() override { display_ = XOpenDisplay(nullptr); }
-    void TearDown() override {
-        if (display_ != nullptr) {
-            XCloseDisplay(display_);
-        }
-    }
-
-  private:
-    Display* display_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const keepServerUp =
-    ::testing::AddGlobalTestEnvironment(new KeepServerUp);
-
-}  // namespace

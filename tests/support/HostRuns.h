@@ -6,7 +6,6 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/XClient.h"
 
 namespace host_test {
@@ -26,8 +26,7 @@ const std::string kHostProgram = std::string(QUINDLE_BIN_DIR) + "/ondrelle-xss";
 // A colour that neither the intro nor the effect starts with, so any drawing shows.
 constexpr unsigned long kHostBackground = 0x336699;
 
-// Polls until the condition holds; false when it did not within the time.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s);
+using testing_support::WaitFor;
 
 // The process environment of a run: the test's own, without a host's window variable, plus
 // `extra` (an empty value removes a variable).

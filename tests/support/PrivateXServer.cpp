@@ -55,10 +55,18 @@ PrivateXServer::~PrivateXServer() {
 }
 
 int PrivateXServer::Stop() {
-    server_->Signal(SIGTERM);
-    // A halted server handles the signal once it goes on.
-    server_->Signal(SIGCONT);
-    return server_->WaitForExit(10s);
+    // A termination signal that comes while the server still sets itself up, after it said it
+    // was ready, can go unheard: it is sent again each second.
+    for (int ask = 0; ask < 10; ++ask) {
+        server_->Signal(SIGTERM);
+        // A halted server handles the signal once it goes on.
+        server_->Signal(SIGCONT);
+        const int status = server_->WaitForExit(1s);
+        if (status >= 0) {
+            return status;
+        }
+    }
+    return -1;
 }
 
 }  // namespace testing_support

@@ -16,6 +16,26 @@
 
 namespace testing_support {
 
+namespace {
+
+// A command line's standard output, read to its end, and how it ended.
+CommandResult ReadStandardOutput(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        throw std::runtime_error("Cannot run " + command);
+    }
+    std::string output;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+}  // namespace
+
 Process::Process(const std::vector<std::string>& argv,
                  const std::map<std::string, std::string>& env) {
     char errorTemplate[] = "/tmp/quindle-test-stderr-XXXXXX";
@@ -97,19 +117,12 @@ std::string Process::StandardError() const {
     return text.str();
 }
 
+CommandResult RunCommand(const std::string& commandLine) {
+    return ReadStandardOutput(commandLine + " 2>&1");
+}
+
 std::string ReadCommand(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, n);
-    }
-    pclose(pipe);
-    return output;
+    return ReadStandardOutput(command).output;
 }
 
 std::vector<pid_t> ChildProcessesOf(pid_t pid) {

@@ -55,6 +55,14 @@ class AdoptOrphans {
 // together; 0 when it cannot be read.
 double ProcessorSeconds(pid_t pid);
 
+struct CommandResult {
+    int exitCode;        // -1 when a signal ended it
+    std::string output;  // standard output and standard error together
+};
+
+// Runs a command line through /bin/sh.
+CommandResult RunCommand(const std::string& commandLine);
+
 // Runs a command line through /bin/sh and returns its standard output (test set-up only).
 std::string ReadCommand(const std::string& command);
 

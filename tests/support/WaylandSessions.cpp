@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
 #include "tests/support/Process.h"
 
@@ -218,17 +217,6 @@ bool CloseNewestOutputWindow() {
     }
     XCloseDisplay(display);
     return sent;
-}
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
 }
 
 }  // namespace wayland_test

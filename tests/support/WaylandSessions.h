@@ -5,9 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/support/WaitFor.h"
 
 namespace wayland_test {
 
@@ -58,7 +59,6 @@ bool IsAll(const Picture& picture, uint32_t colour);
 // asks its window on $DISPLAY (the topmost) to close. False without such a window.
 bool CloseNewestOutputWindow();
 
-// Polls until the condition holds; false when it did not within the time.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s);
+using testing_support::WaitFor;
 
 }  // namespace wayland_test

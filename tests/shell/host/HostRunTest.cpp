@@ -358,42 +358,42 @@ TEST_F(HostRun, TheDelaySpacesTheFrames) {
 TEST_F(HostRun, DrawsNothingWhileItsWindowCannotBeSeen) {
     Window host = HostWindow(320, 240);
     auto run = StartDrawingInto(host);
-    // Processor time used over a while, in seconds: drawing at sixty frames a second takes a
-    // good share of it, a run that waits for its window to show again next to nothing.
+    // Processor time used over a while, in seconds: a run that waits for its window to show
+    // again uses next to nothing of it, however busy the machine.
+    const double hiddenMost = 0.03 * 1.5;
     auto busy = [&] {
         const double start = ProcessorSeconds(run->pid());
         std::this_thread::sleep_for(1500ms);
         return ProcessorSeconds(run->pid()) - start;
     };
+    // A drawing run soon uses more than that: at sixty frames a second within a second and a
+    // half, later when others share the processors.
+    auto draws = [&] {
+        const double start = ProcessorSeconds(run->pid());
+        return WaitFor([&] { return ProcessorSeconds(run->pid()) - start > 2 * hiddenMost; }, 15s);
+    };
     auto settle = [&] {
         XSync(x.display(), False);
         std::this_thread::sleep_for(300ms);
     };
-    const double shown = busy();
+    EXPECT_TRUE(draws()) << "no drawing at the start";
 
     XUnmapWindow(x.display(), host);
     settle();
-    const double unmapped = busy();
+    EXPECT_LT(busy(), hiddenMost) << "drawing while unmapped";
 
     XMapWindow(x.display(), host);
     settle();
-    const double mappedAgain = busy();
+    EXPECT_TRUE(draws()) << "no drawing after the window was mapped again";
 
     // Another window over the whole host window.
     Window cover = x.CreateWindow(400, 300, 0x000000);
     settle();
-    const double covered = busy();
+    EXPECT_LT(busy(), hiddenMost) << "drawing while covered";
 
     XDestroyWindow(x.display(), cover);
     settle();
-    const double uncovered = busy();
-
-    const double hiddenMost = 0.03 * 1.5;
-    EXPECT_LT(unmapped, hiddenMost) << "drawing while unmapped";
-    EXPECT_LT(covered, hiddenMost) << "drawing while covered";
-    EXPECT_GT(shown, 2 * hiddenMost);
-    EXPECT_GT(mappedAgain, 2 * hiddenMost) << "no drawing after the window was mapped again";
-    EXPECT_GT(uncovered, 2 * hiddenMost) << "no drawing after the cover went";
+    EXPECT_TRUE(draws()) << "no drawing after the cover went";
     EndsCleanly(*run);
     EXPECT_EQ(run->StandardError(), "");
 }

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/WaylandSessions.h"
 #include "tests/support/Process.h"
+#include "tests/support/WaylandSessions.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/WaylandSessions.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaylandSessions.h"
 
 namespace {
 

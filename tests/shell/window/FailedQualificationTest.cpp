@@ -1,5 +1,5 @@
 // A machine that misses a requirement: the report stays on the black full-screen window until
-// input or the thirty-second timer closes it, and neither intro nor effect runs.
+// input or the thirty-second stop timer closes it, and neither intro nor effect runs.
 
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros would clash with its names.
@@ -8,9 +8,14 @@
 #include <chrono>
 #include <thread>
 
+#include "fltk/Application.h"
+#include "shell/window/MainWindow.h"
+#include "tests/support/Files.h"
+#include "tests/support/GlView.h"
 #include "tests/support/Process.h"
 #include "tests/support/SaverProgramTest.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestModule.h"
 #include "tests/support/XClient.h"
 
 using namespace std::chrono_literals;
@@ -107,8 +112,56 @@ TEST_F(FailedQualification, ReportMarksTheMissingExtensionAndTheReason) {
     EXPECT_EQ(x.FindWindow("Quindle, "), 0u);
 }
 
-TEST_F(FailedQualification, TheStopTimerClosesItAfterThirtySeconds) {
-    std::this_thread::sleep_for(25s);
-    EXPECT_TRUE(run->Running());
-    EXPECT_EQ(run->WaitForExit(15s), 0) << run->StandardError();
+namespace {
+
+// A module whose requirements no driver meets.
+class UnqualifiedModule : public shell_test::TestModule {
+  public:
+    void DefaultRequirements(HardwareRequirements& requirements) const override {
+        TestModule::DefaultRequirements(requirements);
+        requirements.requiredExtensions.push_back("GL_QUINDLE_no_driver_has_this");
+    }
+};
+
+// The saver's window in this process, on an application clock that the test steps.
+class StopTimer : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testing_support::HaveDisplay()) << "these tests need X";
+        module.calls = &calls;
+        const char* const argv[] = {"ondrelle", "/s"};
+        form = std::make_unique<MainWindow>(application, module, 2, argv);
+        ASSERT_FALSE(module.saverCreated) << "the qualification passed";
+    }
+
+    // One turn of the application's loop; false once the window has closed.
+    bool Turn() {
+        return application.Turn([this] { return form->IsOpen(); }, [this] { form->Close(); });
+    }
+
+    testing_support::TempFolder folder;
+    testing_support::ScopedEnv settingsDir{"QUINDLE_SETTINGS_DIR", folder.path()};
+    uint64_t now = 5'000'000;
+    std::vector<std::string> calls;
+    UnqualifiedModule module;
+    fltk::Application application{[this] { return now; }};
+    std::unique_ptr<MainWindow> form;
+};
+
+}  // namespace
+
+TEST_F(StopTimer, ClosesTheReportThirtySecondsAfterItShows) {
+    // However often the loop turns, the report stays while the clock stands still.
+    for (int turn = 0; turn < 5; ++turn) {
+        ASSERT_TRUE(Turn());
+    }
+    now += 30'000'000 - 1;
+    ASSERT_TRUE(Turn());
+    EXPECT_TRUE(form->IsOpen());
+    now += 1;
+    for (int turn = 0; turn < 3 && Turn(); ++turn) {
+    }
+    EXPECT_FALSE(form->IsOpen());
+    // Neither intro nor effect ran meanwhile.
+    EXPECT_EQ(calls, std::vector<std::string>{});
 }

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestModule.h"
 #include "fltk/Application.h"
 #include "shell/window/MainWindow.h"
 #include "tests/support/Files.h"
 #include "tests/support/GlView.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestModule.h"
 
 namespace {
 

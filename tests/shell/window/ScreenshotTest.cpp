@@ -4,20 +4,19 @@
 
 #include <array>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <thread>
 #include <utility>
 
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/Process.h"
 
-#include "tests/support/TestModule.h"
 #include "fltk/Application.h"
 #include "shell/window/MainWindow.h"
 #include "shell/window/Screenshot.h"
 #include "tests/support/Files.h"
 #include "tests/support/GlView.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestModule.h"
 #include "x11/XDisplay.h"
 
 // Last: Xlib's macros would clash with names in the headers above.
@@ -226,36 +225,6 @@ TEST(Screenshot, APatternedDesktopArrivesStretchedOverTheUpperPart) {
     EXPECT_EQ(At(shot, 512, 900), (Rgb{0, 0, 0}));
 }
 
-// A private Xvfb server of the given screen ("800x600x24"); stopped at the end.
-class PrivateServer {
-  public:
-    explicit PrivateServer(const std::string& screen) {
-        using namespace std::chrono_literals;
-        while (testing_support::Exists(Socket()) ||
-               testing_support::Exists("/tmp/.X" + std::to_string(number_) + "-lock")) {
-            ++number_;
-        }
-        server_ = std::make_unique<testing_support::Process>(
-            std::vector<std::string>{"/usr/bin/Xvfb", name(), "-screen", "0", screen, "-nolisten",
-                                     "tcp", "+extension", "GLX"},
-            std::map<std::string, std::string>{});
-        for (int i = 0; i < 200 && !testing_support::Exists(Socket()); ++i) {
-            std::this_thread::sleep_for(50ms);
-        }
-    }
-    ~PrivateServer() {
-        using namespace std::chrono_literals;
-        server_->Signal(SIGTERM);
-        server_->WaitForExit(10s);
-    }
-    std::string name() const { return ":" + std::to_string(number_); }
-
-  private:
-    std::string Socket() const { return "/tmp/.X11-unix/X" + std::to_string(number_); }
-    int number_ = 150;
-    std::unique_ptr<testing_support::Process> server_;
-};
-
 // One test of this program run on another server, its report on standard error.
 std::unique_ptr<testing_support::Process> RunTestOn(const std::string& display,
                                                     const std::string& test) {
@@ -269,7 +238,10 @@ std::unique_ptr<testing_support::Process> RunTestOn(const std::string& display,
 // The same on a private server of 800 x 600.
 TEST(Screenshot, APatternedDesktopOf800By600ArrivesStretchedToo) {
     using namespace std::chrono_literals;
-    PrivateServer server("800x600x24");
+    testing_support::PrivateXServer::Options screen;
+    screen.screen = "800x600x24";
+    testing_support::PrivateXServer server(screen);
+    ASSERT_TRUE(server.Up()) << "Xvfb did not start: " << server.Log();
     auto run =
         RunTestOn(server.name(), "Screenshot.APatternedDesktopArrivesStretchedOverTheUpperPart");
     EXPECT_EQ(run->WaitForExit(60s), 0) << run->StandardError();
@@ -297,7 +269,10 @@ TEST(Screenshot, AScreenThatCannotBeReadLeavesTheModuleWithoutAPicture) {
 // A capture that fails says so in one line on standard error, and the run goes on.
 TEST(Screenshot, AFailedCaptureIsOneLineOnStandardError) {
     using namespace std::chrono_literals;
-    PrivateServer server("800x600x8");
+    testing_support::PrivateXServer::Options screen;
+    screen.screen = "800x600x8";
+    testing_support::PrivateXServer server(screen);
+    ASSERT_TRUE(server.Up()) << "Xvfb did not start: " << server.Log();
     auto run = RunTestOn(server.name(),
                          "Screenshot.AScreenThatCannotBeReadLeavesTheModuleWithoutAPicture");
     EXPECT_EQ(run->WaitForExit(60s), 0) << run->StandardError();

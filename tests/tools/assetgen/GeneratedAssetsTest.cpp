@@ -3,14 +3,17 @@
 #include <cmath>
 #include <string>
 
-#include "tests/support/AssetFiles.h"
 #include "assets/DatFile.h"
 #include "assets/pictures/EmbeddedPictures.h"
+#include "tests/support/AssetFiles.h"
+#include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
 #include "tools/assetgen/Pictures.h"
 
 namespace {
 
+using testing_support::CommandResult;
+using testing_support::RunCommand;
 using testing_support::TempFolder;
 
 const std::string kLogoDat = std::string(QUINDLE_DATA_DIR) + "/logo.dat";

@@ -11,10 +11,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/AssetFiles.h"
 #include "assets/DatFile.h"
 #include "jpeg/JpegDecoder.h"
 #include "system/ErrorWithCause.h"
+#include "tests/support/AssetFiles.h"
+#include "tests/support/Process.h"
 #include "tests/support/TempFolder.h"
 #include "tools/datpack/DatWriter.h"
 #include "tools/datpack/JpegEncoder.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+using testing_support::CommandResult;
+using testing_support::RunCommand;
 using testing_support::TempFolder;
 
 const std::string kDatpack = QUINDLE_DATPACK;

@@ -19,7 +19,7 @@
 using mode_switch::AsUser;
 using mode_switch::CurrentMode;
 using mode_switch::SaverModeSwitch;
-using mode_switch::WaitUntil;
+using mode_switch::WaitFor;
 using testing_support::TempFolder;
 using namespace std::chrono_literals;
 
@@ -103,7 +103,7 @@ TEST_F(SaverModeSwitch, ASecondRunWithALockOfItsOwnFindsTheDisplayTaken) {
                 second->Signal(SIGTERM);
                 second->WaitForExit(15s);
             }
-            const bool back = WaitUntil([&] { return CurrentMode() == desktopMode; }, 2s);
+            const bool back = WaitFor([&] { return CurrentMode() == desktopMode; }, 2s);
             EXPECT_TRUE(back) << CurrentMode();
             if (!back) {
                 return;  // the next run would take the wrong mode for the desktop's

@@ -19,7 +19,7 @@ using mode_switch::AsUser;
 using mode_switch::CurrentMode;
 using mode_switch::SaverModeSwitch;
 using mode_switch::TrackedProcess;
-using mode_switch::WaitUntil;
+using mode_switch::WaitFor;
 using testing_support::ChildProcessesOf;
 using namespace std::chrono_literals;
 
@@ -91,7 +91,7 @@ TEST_F(SaverModeSwitch, EveryEndOfTheJobGivesTheDesktopItsModeBackAndLeavesNoPro
                 job->Signal(SIGTERM);
                 break;
         }
-        const bool back = WaitUntil([&] { return CurrentMode() == desktopMode; }, 2s);
+        const bool back = WaitFor([&] { return CurrentMode() == desktopMode; }, 2s);
         EXPECT_TRUE(back) << CurrentMode() << "; " << job->StandardError();
         if (c.ending == Ending::GuardianKilledFirst) {
             // The run has put the mode back itself and ended, saying why.
@@ -106,7 +106,7 @@ TEST_F(SaverModeSwitch, EveryEndOfTheJobGivesTheDesktopItsModeBackAndLeavesNoPro
         if (c.ending == Ending::GuardianStopped) {
             EXPECT_EQ(job->WaitForExit(2s), 0) << "the run waits for its stopped guardian";
         }
-        EXPECT_TRUE(WaitUntil(
+        EXPECT_TRUE(WaitFor(
             [&] {
                 for (const TrackedProcess& process : started) {
                     if (process.Alive()) {

@@ -27,6 +27,7 @@
 #include "tests/support/PickedResolution.h"
 #include "tests/support/Process.h"
 #include "tests/support/SaverProgramTest.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/XClient.h"
 #include "x11/XDisplay.h"
 
@@ -35,6 +36,7 @@ namespace mode_switch {
 using namespace std::chrono_literals;
 using testing_support::Process;
 using testing_support::ReadCommand;
+using testing_support::WaitFor;
 
 // The mode xrandr marks as current, as "WxH@R" with the rate rounded.
 inline std::string CurrentMode() {
@@ -111,18 +113,6 @@ class TrackedProcess {
     pid_t pid_;
     unsigned long long started_;
 };
-
-template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 // Runs the rest of a command line as the user `uid` (and the group of that number).
 inline std::vector<std::string> AsUser(uid_t uid) {
@@ -209,7 +199,7 @@ class SaverModeSwitch : public testing_support::SaverProgramTest {
 
     // Waits for the display to show the picked mode.
     static bool WaitForTheSwitch() {
-        return WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s);
+        return WaitFor([] { return CurrentMode() == "1024x768@60"; }, 30s);
     }
 };
 

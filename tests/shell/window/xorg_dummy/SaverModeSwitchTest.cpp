@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 using mode_switch::Alive;
 using mode_switch::CurrentMode;
 using mode_switch::SaverModeSwitch;
-using mode_switch::WaitUntil;
+using mode_switch::WaitFor;
 using testing_support::ChildProcessesOf;
 using testing_support::Process;
 using testing_support::ReadCommand;
@@ -56,7 +56,7 @@ void KillRunWithItsGuardian(Process& run) {
     ASSERT_EQ(guardians.size(), 1u) << "the run has no guardian";
     run.Signal(SIGSTOP);
     kill(guardians[0], SIGKILL);
-    ASSERT_TRUE(WaitUntil([&] { return !Alive(guardians[0]); }, 2s));
+    ASSERT_TRUE(WaitFor([&] { return !Alive(guardians[0]); }, 2s));
     run.Signal(SIGKILL);
     run.WaitForExit(10s);
     std::this_thread::sleep_for(300ms);
@@ -126,7 +126,7 @@ TEST_F(SaverModeSwitch, TheDesktopModeComesBackAfterAnyDeath) {
     for (int signal : {SIGKILL, SIGSEGV, SIGABRT}) {
         for (int n = 0; n < kRunsPerSignal; ++n) {
             auto run = StartSaver();
-            ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
+            ASSERT_TRUE(WaitFor([] { return CurrentMode() == "1024x768@60"; }, 30s))
                 << run->StandardError();
             const std::vector<pid_t> guardians = ChildProcessesOf(run->pid());
             ASSERT_EQ(guardians.size(), 1u) << "the run has no guardian";
@@ -134,14 +134,14 @@ TEST_F(SaverModeSwitch, TheDesktopModeComesBackAfterAnyDeath) {
             run->Signal(signal);
             ++runs;
             EXPECT_EQ(run->WaitForExit(10s), 128 + signal) << run->StandardError();
-            const bool back = WaitUntil([&] { return CurrentMode() == desktopMode; }, 2s);
+            const bool back = WaitFor([&] { return CurrentMode() == desktopMode; }, 2s);
             EXPECT_TRUE(back) << "signal " << signal << ", run " << n << ": " << CurrentMode();
             if (back) {
                 ++restored;
                 slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
                                                 std::chrono::steady_clock::now() - killed));
             }
-            EXPECT_TRUE(WaitUntil([&] { return !Alive(guardians[0]); }, 2s))
+            EXPECT_TRUE(WaitFor([&] { return !Alive(guardians[0]); }, 2s))
                 << "the guardian " << guardians[0] << " is still there";
             if (!back) {
                 return;  // the next run would take the wrong mode for the desktop's
@@ -237,7 +237,7 @@ TEST_F(SaverModeSwitch, AModeTheUserChoseMeanwhileStays) {
         ASSERT_EQ(guardians.size(), 1u);
         run->Signal(SIGKILL);
         run->WaitForExit(10s);
-        EXPECT_TRUE(WaitUntil([&] { return !Alive(guardians[0]); }, 2s));
+        EXPECT_TRUE(WaitFor([&] { return !Alive(guardians[0]); }, 2s));
         EXPECT_EQ(CurrentMode(), c.userMode);
         ReadCommand("xrandr -s 1280x1024");
         ASSERT_EQ(CurrentMode(), desktopMode);
@@ -378,7 +378,7 @@ TEST_F(SaverModeSwitch, WithoutARecordFileTheGuardianStillRestoresTheMode) {
         }
         auto run =
             StartSaver(env, asNobody ? mode_switch::AsUser(65534) : std::vector<std::string>{});
-        ASSERT_TRUE(WaitUntil([] { return CurrentMode() == "1024x768@60"; }, 30s))
+        ASSERT_TRUE(WaitFor([] { return CurrentMode() == "1024x768@60"; }, 30s))
             << run->StandardError();
         const std::vector<pid_t> guardians = ChildProcessesOf(run->pid());
         ASSERT_EQ(guardians.size(), 1u) << "the run has no guardian";
@@ -390,9 +390,9 @@ TEST_F(SaverModeSwitch, WithoutARecordFileTheGuardianStillRestoresTheMode) {
             << error;
         run->Signal(SIGKILL);
         EXPECT_EQ(run->WaitForExit(10s), 128 + SIGKILL) << run->StandardError();
-        const bool back = WaitUntil([&] { return CurrentMode() == desktopMode; }, 2s);
+        const bool back = WaitFor([&] { return CurrentMode() == desktopMode; }, 2s);
         EXPECT_TRUE(back) << CurrentMode();
-        EXPECT_TRUE(WaitUntil([&] { return !Alive(guardians[0]); }, 2s))
+        EXPECT_TRUE(WaitFor([&] { return !Alive(guardians[0]); }, 2s))
             << "the guardian " << guardians[0] << " is still there";
         if (!back) {
             return;  // the next run would take the wrong mode for the desktop's
@@ -424,7 +424,7 @@ TEST_F(SaverModeSwitch, TheSameDisplayUnderAnotherNameIsRefused) {
             first->Signal(signal);
             EXPECT_EQ(first->WaitForExit(10s), 128 + signal) << first->StandardError();
         }
-        const bool back = WaitUntil([&] { return CurrentMode() == desktopMode; }, 2s);
+        const bool back = WaitFor([&] { return CurrentMode() == desktopMode; }, 2s);
         EXPECT_TRUE(back) << CurrentMode();
         if (!back) {
             return;

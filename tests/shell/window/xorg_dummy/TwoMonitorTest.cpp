@@ -33,6 +33,7 @@
 #include "tests/support/SaverProgramTest.h"
 #include "tests/support/ScreenSaverHost.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/XClient.h"
 #include "x11/DisplayModes.h"
 #include "x11/XDisplay.h"
@@ -47,6 +48,7 @@ using testing_support::ProcessesOf;
 using testing_support::ReadCommand;
 using testing_support::TempFolder;
 using testing_support::Unprivileged;
+using testing_support::WaitFor;
 using testing_support::XClient;
 
 namespace {
@@ -54,16 +56,8 @@ namespace {
 // The desktop's colour, set on the root window, which nothing of the saver draws.
 constexpr uint32_t kDesktop = 0x336699;
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
+// How long a case waits for a monitor's picture or the outputs to settle.
+constexpr auto kSettles = 30s;
 
 struct Monitor {
     std::string name;
@@ -367,7 +361,7 @@ TEST_F(TwoMonitors, TheHostRunsAModuleOnEachMonitor) {
     for (auto [what, looks] :
          {std::pair{"the intro", LooksLikeIntro}, {"the effect", LooksLikeEffect}}) {
         for (const Monitor& m : monitors) {
-            EXPECT_TRUE(WaitFor([&, looks = looks] { return looks(Shot(m)); }))
+            EXPECT_TRUE(WaitFor([&, looks = looks] { return looks(Shot(m)); }, kSettles))
                 << m.name << " does not show " << what << ": " << Describe(Shot(m));
         }
     }
@@ -405,7 +399,7 @@ TEST_F(TwoMonitors, TheSaverInTheDesktopsModeCoversEveryMonitor) {
         EXPECT_EQ(Count(Shot(m)).desktop, 0) << m.name << ": " << Describe(Shot(m));
     }
     for (const Monitor& m : monitors) {
-        EXPECT_TRUE(WaitFor([&] { return LooksLikeEffect(Shot(m)); }))
+        EXPECT_TRUE(WaitFor([&] { return LooksLikeEffect(Shot(m)); }, kSettles))
             << m.name << ": " << Describe(Shot(m));
     }
     EXPECT_EQ(OutputModes(), before);
@@ -450,11 +444,14 @@ TEST_F(TwoMonitors, APickedModeSwitchesThePrimaryOutputOnly) {
         ASSERT_NE(window, 0u) << run->StandardError();
         // The primary output alone has the picked mode; the saver fills it.
         Monitor primary;
-        ASSERT_TRUE(WaitFor([&] {
-            monitors = Monitors();
-            primary = Named(c.primary);
-            return primary.width == 800;
-        })) << OutputModes();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                monitors = Monitors();
+                primary = Named(c.primary);
+                return primary.width == 800;
+            },
+            kSettles))
+            << OutputModes();
         for (const Monitor& m : monitors) {
             if (m.name != c.primary) {
                 EXPECT_NE(before.find(m.name + " " + std::to_string(m.width) + "x" +
@@ -464,12 +461,14 @@ TEST_F(TwoMonitors, APickedModeSwitchesThePrimaryOutputOnly) {
                     << m.name << " changed: " << OutputModes();
             }
         }
-        EXPECT_TRUE(WaitFor([&] {
-            const XWindowAttributes a = x.Attributes(window);
-            return a.x == primary.x && a.y == primary.y && a.width == 800 && a.height == 600;
-        })) << "the saver is not on "
-            << c.primary;
-        EXPECT_TRUE(WaitFor([&] { return LooksLikeIntro(Shot(primary)); }))
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const XWindowAttributes a = x.Attributes(window);
+                return a.x == primary.x && a.y == primary.y && a.width == 800 && a.height == 600;
+            },
+            kSettles))
+            << "the saver is not on " << c.primary;
+        EXPECT_TRUE(WaitFor([&] { return LooksLikeIntro(Shot(primary)); }, kSettles))
             << Describe(Shot(primary));
         // Every other output is black.
         for (const Monitor& m : monitors) {
@@ -534,22 +533,28 @@ TEST_F(TwoMonitors, AnOutputThatSharesThePrimarysPlaceShowsTheSaverThere) {
 
         auto run = Start({"/s"});
         ASSERT_NE(x.WaitForWindow("Quindle, ", 30s), 0u) << run->StandardError();
-        ASSERT_TRUE(WaitFor([&] {
-            monitors = Monitors();
-            return Named("DUMMY0").width == 800;
-        })) << OutputModes();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                monitors = Monitors();
+                return Named("DUMMY0").width == 800;
+            },
+            kSettles))
+            << OutputModes();
         const Monitor primary = Named("DUMMY0");
         const Monitor second = Named("DUMMY1");
         const Monitor shared = Overlap(primary, second);
         ASSERT_GT(shared.width, 0) << OutputModes();
         // The saver draws, and the second output shows it where it shows the primary's part;
         // the rest of that output is black.
-        EXPECT_TRUE(WaitFor([&] { return LooksLikeEffect(Shot(primary)); }))
+        EXPECT_TRUE(WaitFor([&] { return LooksLikeEffect(Shot(primary)); }, kSettles))
             << Describe(Shot(primary));
-        EXPECT_TRUE(WaitFor([&] {
-            const Bitmap part = Shot(shared);
-            return !AllBlack(part) && Count(part).desktop == 0;
-        })) << Describe(Shot(shared));
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const Bitmap part = Shot(shared);
+                return !AllBlack(part) && Count(part).desktop == 0;
+            },
+            kSettles))
+            << Describe(Shot(shared));
         EXPECT_TRUE(WaitFor([&] { return BlackBeyond(second, primary); }, 10s))
             << Describe(Shot(second));
 
@@ -619,9 +624,9 @@ TEST_P(OutputsChangedMidRun, AreFollowedAndTheScreenFitsThemAfterwards) {
         }
         return text;
     };
-    ASSERT_TRUE(WaitFor([&] {
-        return noDesktopShows() && (!c.picked || Named("DUMMY0").width == 800);
-    })) << pictures();
+    ASSERT_TRUE(WaitFor(
+        [&] { return noDesktopShows() && (!c.picked || Named("DUMMY0").width == 800); }, kSettles))
+        << pictures();
 
     ASSERT_EQ(ReadCommand(c.change), "");
     const std::string during = OutputModes();
