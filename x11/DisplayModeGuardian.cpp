@@ -1,5 +1,6 @@
 #include "x11/DisplayModeGuardian.h"
 
+#include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -59,6 +60,24 @@ bool SendAll(int channel, const std::string& message) {
         done += size_t(count);
     }
     return true;
+}
+
+// Whether the X server has closed the run's own connection. A server that goes away ends the
+// guardian's connection, and so the guardian, at the same moment: the run's loss of the display
+// is then the one line to say, not the guardian's end.
+bool ServerClosedConnection(Display* display) {
+    if (display == nullptr) {
+        return false;
+    }
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    if (poll(&connection, 1, 0) <= 0) {
+        return false;
+    }
+    if ((connection.revents & (POLLHUP | POLLERR)) != 0) {
+        return true;
+    }
+    char byte = 0;
+    return recv(connection.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 bool RecordExists(const std::string& path) {
@@ -326,6 +345,9 @@ DisplayModeGuardian::Watch DisplayModeGuardian::CheckGuardian() {
         return Watch::Guarding;
     }
     state_ = State::Gone;
+    if (ServerClosedConnection(XDisplay())) {
+        return Watch::Gone;
+    }
     if (!switched_) {
         std::fprintf(stderr,
                      "Quindle: the display mode guardian has gone; the saver goes on in the "
