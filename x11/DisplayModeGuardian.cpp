@@ -62,24 +62,6 @@ bool SendAll(int channel, const std::string& message) {
     return true;
 }
 
-// Whether the X server has closed the run's own connection. A server that goes away ends the
-// guardian's connection, and so the guardian, at the same moment: the run's loss of the display
-// is then the one line to say, not the guardian's end.
-bool ServerClosedConnection(Display* display) {
-    if (display == nullptr) {
-        return false;
-    }
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    if (poll(&connection, 1, 0) <= 0) {
-        return false;
-    }
-    if ((connection.revents & (POLLHUP | POLLERR)) != 0) {
-        return true;
-    }
-    char byte = 0;
-    return recv(connection.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
-}
-
 bool RecordExists(const std::string& path) {
     return !path.empty() && access(path.c_str(), F_OK) == 0;
 }
@@ -345,8 +327,11 @@ DisplayModeGuardian::Watch DisplayModeGuardian::CheckGuardian() {
         return Watch::Guarding;
     }
     state_ = State::Gone;
-    if (ServerClosedConnection(XDisplay())) {
-        return Watch::Gone;
+    // A server that goes away ends the guardian's connection, and so the guardian, at the same
+    // moment as the run's: a round trip first lets the run's loss of the display be the one line
+    // said (its handler ends the run), not the guardian's end.
+    if (XDisplay() != nullptr) {
+        XSync(XDisplay(), False);
     }
     if (!switched_) {
         std::fprintf(stderr,
