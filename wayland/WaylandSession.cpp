@@ -174,11 +174,7 @@ class SaverSurface : public OutputSurface {
 
     int ClientWidth() const override { return width_ * scale_; }
     int ClientHeight() const override { return height_ * scale_; }
-    unsigned long NativeWindow() override { return 0; }
     void SetOnResize(std::function<void()> handler) override { onResize_ = std::move(handler); }
-    // The compositor decides the size of an output's surface.
-    void SetSize(int, int) override {}
-    void ShowPicture(const Bitmap&) override {}
 
     const std::string& outputName() const override { return name_; }
 

@@ -20,10 +20,10 @@
 
 #include "base/Bitmap.h"
 #include "fltk/PlainWindow.h"
-#include "gfx/Control.h"
 #include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
 #include "tests/support/XClient.h"
+#include "x11/Control.h"
 #include "x11/GlxView.h"
 #include "x11/XDisplay.h"
 
@@ -31,7 +31,7 @@ namespace testing_support {
 
 // A plain FLTK window behind the control interface, as the saver window is: it reports its
 // size, runs the resize handler, keeps the last picture and counts the input it receives.
-class TestWindow : public gfx::Control {
+class TestWindow : public x11::Control {
   public:
     TestWindow(int width, int height) : window_(*this, width, height) {
         // Through the X layer first, so its X error handler is the one in place.
