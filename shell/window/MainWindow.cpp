@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "assets/pictures/EmbeddedPictures.h"
+#include "fltk/OutputWatch.h"
 #include "saver/SaverModule.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
@@ -25,7 +26,6 @@
 #include "system/OpenUrl.h"
 #include "system/StartupStamp.h"
 #include "system/SystemInfo.h"
-#include "x11/OutputWatch.h"
 #include "x11/ScreenCapture.h"
 #include "x11/WindowManagement.h"
 

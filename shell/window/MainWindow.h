@@ -10,6 +10,7 @@
 #include "base/Bitmap.h"
 #include "base/StringList.h"
 #include "fltk/Application.h"
+#include "fltk/OutputWatch.h"
 #include "fltk/WindowVisibility.h"
 #include "shell/FramePacer.h"
 #include "shell/ModuleRun.h"
@@ -19,7 +20,6 @@
 #include "x11/DisplayMode.h"
 #include "x11/DisplayModes.h"
 #include "x11/ForeignWindow.h"
-#include "x11/OutputWatch.h"
 
 class SaverModule;
 class SettingsDialog;

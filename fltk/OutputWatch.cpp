@@ -1,4 +1,4 @@
-#include "x11/OutputWatch.h"
+#include "fltk/OutputWatch.h"
 
 #include <FL/Fl.H>
 #include <X11/Xlib.h>
