@@ -243,7 +243,7 @@ void MainWindow::SetUpSaverMode() {
     Fl::check();
     visibility_ = std::make_unique<fltk::WindowVisibility>(fl_xid(window_.get()));
     // Before the switch, so that no change of the outputs from here on goes unseen.
-    outputWatch_ = std::make_unique<x11::OutputWatch>([this] { ArrangeCovers(); });
+    outputWatch_ = std::make_unique<fltk::OutputWatch>([this] { ArrangeCovers(); });
     run_.state().saverMode = 1;
 
     HardwareRequirements requirements = EffectiveRequirements(module_);

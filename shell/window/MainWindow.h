@@ -101,7 +101,7 @@ class MainWindow : public x11::Control {
     // Whether the saver window can be seen; a covered saver draws nothing.
     std::unique_ptr<fltk::WindowVisibility> visibility_;
     // Turned on, off and moved outputs rearrange the covers.
-    std::unique_ptr<x11::OutputWatch> outputWatch_;
+    std::unique_ptr<fltk::OutputWatch> outputWatch_;
     std::unique_ptr<Bitmap> picture_;
     std::function<void()> onResize_;
     // A saver run shows a frame at most every kDefaultFrameDelayMicroseconds. Each frame is
