@@ -10,17 +10,17 @@
 
 #include "bench/FrameRun.h"
 #include "fltk/PlainWindow.h"
+#include "fltk/SharedDisplay.h"
 #include "gfx/GLV.h"
 #include "saver/ondrelle/Ondrelle.h"
 #include "x11/GlxView.h"
-#include "x11/XDisplay.h"
 
 int main(int argc, char** argv) {
     gfx::ReportUnknownFrameKeeping("quindle-bench-effect");
     try {
         const FrameRunOptions options = ParseFrameRunOptions(argc, argv, false);
         std::string error;
-        if (!x11::OpenDisplay(error)) {
+        if (!fltk::OpenDisplay(error)) {
             throw std::runtime_error(error);
         }
         fltk::PlainWindow window(options.width, options.height);

@@ -21,10 +21,10 @@
 #include "assets/Texture.h"
 #include "bench/FrameRun.h"
 #include "fltk/PlainWindow.h"
+#include "fltk/SharedDisplay.h"
 #include "gfx/GLV.h"
 #include "intro/IntroPlayer.h"
 #include "x11/GlxView.h"
-#include "x11/XDisplay.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
             std::filesystem::current_path(options.dataFolder);
         }
         std::string error;
-        if (!x11::OpenDisplay(error)) {
+        if (!fltk::OpenDisplay(error)) {
             throw std::runtime_error(error);
         }
         fltk::PlainWindow window(options.width, options.height);

@@ -20,9 +20,9 @@
 
 #include "bench/FrameRun.h"
 #include "fltk/PlainWindow.h"
+#include "fltk/SharedDisplay.h"
 #include "gfx/GLV.h"
 #include "x11/GlxView.h"
-#include "x11/XDisplay.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         FrameRunOptions options = ParseFrameRunOptions(argc, argv, false);
         const long frames = options.frames > 0 ? options.frames : 60;
         std::string error;
-        if (!x11::OpenDisplay(error)) {
+        if (!fltk::OpenDisplay(error)) {
             throw std::runtime_error(error);
         }
         fltk::PlainWindow window(options.width, options.height);

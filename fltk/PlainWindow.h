@@ -3,14 +3,14 @@
 #include <functional>
 #include <memory>
 
-#include "gfx/Control.h"
+#include "x11/Control.h"
 
 namespace fltk {
 
 // An ordinary top-level window of a given client size that a GL view can be bound to, for
 // programs and tests that draw without the saver's own window. OpenDisplay must have
 // succeeded first.
-class PlainWindow : public gfx::Control {
+class PlainWindow : public x11::Control {
   public:
     PlainWindow(int width, int height);
     ~PlainWindow() override;

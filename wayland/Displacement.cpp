@@ -1,5 +1,7 @@
 #include "wayland/Displacement.h"
 
+namespace wayland {
+
 Displacement::Action Displacement::FocusChanged(bool holding) {
     armed_ = armed_ || holding;
     if (roundUnderWay_ || !armed_) {
@@ -59,3 +61,5 @@ Displacement::Action Displacement::StartRound(bool holding) {
     heldAtRoundStart_ = holding;
     return Action::StartRound;
 }
+
+}  // namespace wayland

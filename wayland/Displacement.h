@@ -1,5 +1,7 @@
 #pragma once
 
+namespace wayland {
+
 // Decides whether another client has displaced the saver: its overlays take the keyboard (they
 // ask for it exclusively) and hold it until a locker's input grab or another overlay takes it.
 // The saver then draws nothing and steps aside: each surface is stacked again, below the overlays
@@ -45,3 +47,5 @@ class Displacement {
     bool checksShown_ = false;
     bool shownDuringRound_ = false;
 };
+
+}  // namespace wayland

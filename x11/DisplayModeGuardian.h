@@ -60,7 +60,7 @@ class DisplayModeGuardian : public ModeRecordSink {
     // Guarding: the guardian is there. Gone: it has gone while the display showed the
     // desktop's mode; the run goes on and never switches. GoneRestored: it has gone while the
     // display showed the run's mode: the run has put the desktop's mode back at once on the
-    // toolkit's display, and must end, since nothing guards its window's mode any more. Both
+    // program's display, and must end, since nothing guards its window's mode any more. Both
     // are said in one line, and the channel need not be watched any longer.
     enum class Watch { Guarding, Gone, GoneRestored };
 

@@ -82,7 +82,7 @@ gfx::FrameBufferTraits TraitsOf(Display* display, GLXFBConfig config, bool swapM
 
 }  // namespace
 
-GlContext::GlContext(gfx::Control& control, WindowLoss loss)
+GlContext::GlContext(Control& control, WindowLoss loss)
     : control_(control), loss_(loss), x_(std::make_unique<Resources>()) {
     x_->display = XDisplay();
 }

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "gfx/Control.h"
 #include "gfx/FrameKeeping.h"
 #include "gfx/GlSurface.h"
 #include "gfx/PixelFormat.h"
+#include "x11/Control.h"
 
 namespace x11 {
 
@@ -25,7 +25,7 @@ class GlContext : public gfx::GlSurface {
     // EndProcessWhenDrawableLost).
     enum class WindowLoss { Reported, EndsProcess };
 
-    explicit GlContext(gfx::Control& control, WindowLoss loss = WindowLoss::Reported);
+    explicit GlContext(Control& control, WindowLoss loss = WindowLoss::Reported);
     ~GlContext() override;
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
@@ -67,7 +67,7 @@ class GlContext : public gfx::GlSurface {
   private:
     struct Resources;
 
-    gfx::Control& control_;
+    Control& control_;
     WindowLoss loss_;
     std::unique_ptr<Resources> x_;
 };

@@ -10,7 +10,7 @@ namespace {
 
 // Made in the steps that can fail before the view makes it current; on failure the context
 // owner releases whatever the earlier steps obtained.
-std::unique_ptr<gfx::GlSurface> MakeContext(gfx::Control& control, int flags,
+std::unique_ptr<gfx::GlSurface> MakeContext(Control& control, int flags,
                                             gfx::BackBufferKeeping keeping,
                                             GlContext::WindowLoss loss) {
     auto context = std::make_unique<GlContext>(control, loss);
@@ -26,12 +26,12 @@ std::unique_ptr<gfx::GlSurface> MakeContext(gfx::Control& control, int flags,
 
 }  // namespace
 
-std::unique_ptr<gfx::GlSurface> MakeGlxContext(gfx::Control& control, int flags,
+std::unique_ptr<gfx::GlSurface> MakeGlxContext(Control& control, int flags,
                                                gfx::BackBufferKeeping keeping) {
     return MakeContext(control, flags, keeping, GlContext::WindowLoss::Reported);
 }
 
-std::unique_ptr<gfx::GlSurface> MakeGlxContextInLentWindow(gfx::Control& control, int flags) {
+std::unique_ptr<gfx::GlSurface> MakeGlxContextInLentWindow(Control& control, int flags) {
     return MakeContext(control, flags, gfx::BackBufferKeepingFromEnvironment(),
                        GlContext::WindowLoss::EndsProcess);
 }

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "gfx/Control.h"
 #include "gfx/FrameKeeping.h"
 #include "gfx/GlSurface.h"
+#include "x11/Control.h"
 
 namespace x11 {
 
@@ -14,11 +14,11 @@ namespace x11 {
 // it. Throws "SetPixelFormat failed" or "wglCreateContext failed"; the view then throws
 // "wglMakeCurrent failed" when it cannot make the context current.
 std::unique_ptr<gfx::GlSurface> MakeGlxContext(
-    gfx::Control& control, int flags,
+    Control& control, int flags,
     gfx::BackBufferKeeping keeping = gfx::BackBufferKeepingFromEnvironment());
 
 // The same on a window a host lent us: when the host destroys it in the middle of a frame, the
 // process ends with status 0 instead of drawing on with a size the server never gave.
-std::unique_ptr<gfx::GlSurface> MakeGlxContextInLentWindow(gfx::Control& control, int flags);
+std::unique_ptr<gfx::GlSurface> MakeGlxContextInLentWindow(Control& control, int flags);
 
 }  // namespace x11

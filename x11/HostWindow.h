@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/Control.h"
+#include "x11/Control.h"
 #include "x11/WindowIdentity.h"
 
 namespace x11 {
@@ -14,7 +14,7 @@ namespace x11 {
 // of our own: the parent of the GL view when the saver runs under a host. It follows the
 // window's size and never selects keyboard or mouse input, so input goes wherever the host sends
 // it. OpenDisplay must have succeeded first.
-class HostWindow : public gfx::Control {
+class HostWindow : public Control {
   public:
     // Another program's window. Throws a one-line message when no window of that id exists or
     // it cannot be drawn into.

@@ -15,11 +15,6 @@ struct WindowLabel {
     std::string windowClass;
 };
 
-// Gives every toolkit window the program opens from now on the X class `name` (the instance
-// name; the class is the same word capitalised) and the icon, so window managers and task bars
-// tell our windows apart from other programs'. Call before the first window is shown.
-void UseToolkitWindowIdentity(const std::string& name, const std::vector<IconImage>& icons);
-
 // Sets the icon of an X window of our own (the _NET_WM_ICON property, every size).
 void SetWindowIcon(unsigned long window, const std::vector<IconImage>& icons);
 

@@ -1,7 +1,5 @@
 #include "x11/XDisplay.h"
 
-#include <FL/Fl.H>
-#include <FL/x.H>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <unistd.h>
@@ -19,6 +17,9 @@ namespace x11 {
 namespace {
 
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
+
+// The program's connection, opened by OpenDisplay and never closed.
+Display* connection = nullptr;
 
 // Innermost active trap; X error handlers carry no user data. Single-threaded.
 XErrorTrap* activeTrap = nullptr;
@@ -131,20 +132,22 @@ ScreenSize DefaultScreenSize() {
     return {DisplayWidth(display, screen), DisplayHeight(display, screen)};
 }
 
-bool OpenDisplay(std::string& error, const std::string& program, int timeoutStatus) {
-    if (fl_display != nullptr) {
+bool OpenDisplay(std::string& error, const std::string& program, int timeoutStatus,
+                 const DisplayUser& user) {
+    if (connection != nullptr) {
         return true;
     }
     const char* name = std::getenv("DISPLAY");
     const std::string display = std::string("the X display \"") + (name ? name : "") + "\"";
-    // The toolkit's first requests wait for answers too, so they are watched with the connection.
     sys::ConnectWatch watch(program, display, timeoutStatus);
-    Display* connection = XOpenDisplay(nullptr);
+    connection = XOpenDisplay(nullptr);
     if (connection == nullptr) {
         error = "cannot open " + display + "; is an X server running?";
         return false;
     }
-    fl_open_display(connection);
+    if (user) {
+        user(connection);
+    }
     XSetErrorHandler(ReportXError);
     static const bool repeatsReportedAtExit = std::atexit(ReportRepeatedXErrors) == 0;
     (void)repeatsReportedAtExit;
@@ -153,7 +156,7 @@ bool OpenDisplay(std::string& error, const std::string& program, int timeoutStat
 }
 
 _XDisplay* XDisplay() {
-    return fl_display;
+    return connection;
 }
 
 EndProcessWhenDrawableLost::EndProcessWhenDrawableLost(unsigned long drawable)
@@ -170,16 +173,16 @@ EndProcessWhenDrawableLost::~EndProcessWhenDrawableLost() {
 }
 
 XErrorTrap::XErrorTrap() : previous_(activeTrap) {
-    if (fl_display != nullptr) {
-        XSync(fl_display, False);
+    if (connection != nullptr) {
+        XSync(connection, False);
     }
     activeTrap = this;
     previousHandler_ = reinterpret_cast<void (*)()>(XSetErrorHandler(TrapXError));
 }
 
 XErrorTrap::~XErrorTrap() {
-    if (fl_display != nullptr) {
-        XSync(fl_display, False);
+    if (connection != nullptr) {
+        XSync(connection, False);
     }
     XSetErrorHandler(reinterpret_cast<ErrorHandler>(previousHandler_));
     activeTrap = previous_;
@@ -189,12 +192,12 @@ std::string XErrorTrap::Description() const {
     if (errorCode_ == 0) {
         return "";
     }
-    return Describe(fl_display, errorCode_, request_, minorRequest_);
+    return Describe(connection, errorCode_, request_, minorRequest_);
 }
 
 bool XErrorTrap::Failed() {
-    if (fl_display != nullptr) {
-        XSync(fl_display, False);
+    if (connection != nullptr) {
+        XSync(connection, False);
     }
     return errorCode_ != 0;
 }

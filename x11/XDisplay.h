@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Xlib's display connection, named without its header so that callers stay free of X.
@@ -7,13 +8,20 @@ struct _XDisplay;
 
 namespace x11 {
 
-// Opens the X display for the toolkit. Without one it returns false and says why in `error`,
-// instead of letting the toolkit end the process. A server that takes the connection and does
-// not answer, or a termination signal while it is made, ends the process with one line that
-// begins with `program` (see sys::ConnectWatch), the silence with `timeoutStatus`.
-bool OpenDisplay(std::string& error, const std::string& program = "Quindle", int timeoutStatus = 1);
+// What else uses the connection from its start: a toolkit that is handed it (fltk::OpenDisplay).
+using DisplayUser = std::function<void(_XDisplay* display)>;
 
-// The open display (Xlib's Display); null before OpenDisplay succeeded.
+// Opens the program's connection to the X display, once; later calls find it open. Without a
+// display it returns false and says why in `error`. A server that takes the connection and
+// does not answer, or a termination signal while it is made, ends the process with one line
+// that begins with `program` (see sys::ConnectWatch), the silence with `timeoutStatus`. `user`
+// is handed the new connection before this layer's error handlers are installed, and its first
+// requests are watched with the connection, since they wait for answers too.
+bool OpenDisplay(std::string& error, const std::string& program = "Quindle", int timeoutStatus = 1,
+                 const DisplayUser& user = {});
+
+// The open display (Xlib's Display); null before OpenDisplay succeeded. It stays open for the
+// life of the process: the kernel closes it, after the last window and context that use it.
 _XDisplay* XDisplay();
 
 // The size of the default screen of the open display, in pixels.

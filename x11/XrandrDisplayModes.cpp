@@ -249,7 +249,7 @@ class XrandrDisplayModes : public DisplayModeDriver {
   private:
     enum class Probe { Yes, No };
 
-    // Binds to the toolkit's display when it is first needed, so the driver may be made
+    // Binds to the program's display when it is first needed, so the driver may be made
     // before the display is open. Probe::Yes has the server look for outputs plugged in since.
     Resources Load(Probe probe = Probe::Yes) {
         if (display_ == nullptr) {
@@ -332,7 +332,7 @@ class XrandrDisplayModes : public DisplayModeDriver {
     }
 
     // The size in pixels comes from the server: Xlib's copy is only updated by events that
-    // the toolkit may not have read yet.
+    // the event loop may not have read yet.
     ScreenSize CurrentScreenSize() {
         const int screen = DefaultScreen(display_);
         ScreenSize size{DisplayWidth(display_, screen), DisplayHeight(display_, screen),
@@ -422,7 +422,7 @@ class XrandrDisplayModes : public DisplayModeDriver {
             (size.width != growWidth || size.height != growHeight)) {
             XRRSetScreenSize(display_, root_, size.width, size.height, size.widthMm, size.heightMm);
         }
-        // The trap waits for the toolkit's connection only; this may be another one.
+        // The trap waits for the program's connection only; this may be another one.
         XSync(display_, False);
         return !trap.Failed() && status == RRSetConfigSuccess;
     }

@@ -51,7 +51,7 @@ std::string DisplayModeStatusLine(const DisplayMode* setMode) {
 }
 
 std::string SetDisplayMode(const DisplayMode& requested, x11::DisplayModeDriver& driver,
-                           gfx::Control& window,
+                           x11::Control& window,
                            const std::function<void()>& processPendingMessages) {
     // A width below 1 matches no listed mode: it asks for the desktop's mode to stay.
     if (requested.width < 1) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/Control.h"
+#include "x11/Control.h"
 #include "x11/DisplayMode.h"
 #include "x11/DisplayModes.h"
 
@@ -26,5 +26,5 @@ std::string DisplayModeStatusLine(const DisplayMode* setMode);
 // window messages run either way, and returns the first status line. Throws
 // "Selected resolution not found!" or "Change resolution failed!" with the display untouched.
 std::string SetDisplayMode(const DisplayMode& requested, x11::DisplayModeDriver& driver,
-                           gfx::Control& window,
+                           x11::Control& window,
                            const std::function<void()>& processPendingMessages);

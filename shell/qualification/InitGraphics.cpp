@@ -4,7 +4,7 @@
 #include "shell/qualification/Qualification.h"
 #include "shell/qualification/StatusScreen.h"
 
-bool InitGraphics(std::unique_ptr<GLV>& glView, gfx::Control& window,
+bool InitGraphics(std::unique_ptr<GLV>& glView, x11::Control& window,
                   const HardwareRequirements& requirements, DisplayMode requested,
                   int32_t& benchmarkScore, x11::DisplayModeDriver& displayModes,
                   const MachineProbes& probes) {
@@ -20,7 +20,7 @@ bool InitGraphics(std::unique_ptr<GLV>& glView, gfx::Control& window,
     return passed;
 }
 
-bool InitGraphics(std::unique_ptr<GLV>& glView, gfx::Control& window,
+bool InitGraphics(std::unique_ptr<GLV>& glView, x11::Control& window,
                   const HardwareRequirements& requirements, DisplayMode requested,
                   int32_t& benchmarkScore, x11::DisplayModeDriver& displayModes) {
     return InitGraphics(glView, window, requirements, requested, benchmarkScore, displayModes,

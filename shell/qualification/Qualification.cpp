@@ -91,7 +91,7 @@ ClockAndTriangles MeasureClockAndTriangles(const MachineProbes& probes, uint64_t
 
 }  // namespace
 
-bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, gfx::Control& window,
+bool RunQualification(StatusScreen& status, std::unique_ptr<GLV>& glView, x11::Control& window,
                       const HardwareRequirements& requirements, int32_t& benchmarkScore,
                       const MachineProbes& probes) {
     bool passed = true;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "assets/pictures/EmbeddedPictures.h"
+#include "fltk/OutputWatch.h"
 #include "saver/SaverModule.h"
 #include "shell/DataFolder.h"
 #include "shell/FrameLoop.h"
@@ -25,7 +26,6 @@
 #include "system/OpenUrl.h"
 #include "system/StartupStamp.h"
 #include "system/SystemInfo.h"
-#include "x11/OutputWatch.h"
 #include "x11/ScreenCapture.h"
 #include "x11/WindowManagement.h"
 
@@ -243,7 +243,7 @@ void MainWindow::SetUpSaverMode() {
     Fl::check();
     visibility_ = std::make_unique<fltk::WindowVisibility>(fl_xid(window_.get()));
     // Before the switch, so that no change of the outputs from here on goes unseen.
-    outputWatch_ = std::make_unique<x11::OutputWatch>([this] { ArrangeCovers(); });
+    outputWatch_ = std::make_unique<fltk::OutputWatch>([this] { ArrangeCovers(); });
     run_.state().saverMode = 1;
 
     HardwareRequirements requirements = EffectiveRequirements(module_);

@@ -10,16 +10,16 @@
 #include "base/Bitmap.h"
 #include "base/StringList.h"
 #include "fltk/Application.h"
+#include "fltk/OutputWatch.h"
 #include "fltk/WindowVisibility.h"
-#include "gfx/Control.h"
 #include "shell/FramePacer.h"
 #include "shell/ModuleRun.h"
 #include "shell/ShellState.h"
 #include "shell/window/ResolutionList.h"
+#include "x11/Control.h"
 #include "x11/DisplayMode.h"
 #include "x11/DisplayModes.h"
 #include "x11/ForeignWindow.h"
-#include "x11/OutputWatch.h"
 
 class SaverModule;
 class SettingsDialog;
@@ -27,7 +27,7 @@ class SettingsDialog;
 // The program's one window: the settings dialog of its design, the black full-screen surface of
 // a saver run, or the hidden window behind a preview. Its construction does the whole set-up of
 // a run; its destruction the whole teardown.
-class MainWindow : public gfx::Control {
+class MainWindow : public x11::Control {
   public:
     // Reads the whole desktop as it shows now; nothing when it cannot be read.
     using DesktopCapture = std::function<std::optional<Bitmap>()>;
@@ -49,7 +49,7 @@ class MainWindow : public gfx::Control {
     const ShellState& state() const { return run_.state(); }
     const SettingsDialog& dialog() const { return *dialog_; }
 
-    // gfx::Control
+    // x11::Control
     int ClientWidth() const override;
     int ClientHeight() const override;
     unsigned long NativeWindow() override;
@@ -101,7 +101,7 @@ class MainWindow : public gfx::Control {
     // Whether the saver window can be seen; a covered saver draws nothing.
     std::unique_ptr<fltk::WindowVisibility> visibility_;
     // Turned on, off and moved outputs rearrange the covers.
-    std::unique_ptr<x11::OutputWatch> outputWatch_;
+    std::unique_ptr<fltk::OutputWatch> outputWatch_;
     std::unique_ptr<Bitmap> picture_;
     std::function<void()> onResize_;
     // A saver run shows a frame at most every kDefaultFrameDelayMicroseconds. Each frame is

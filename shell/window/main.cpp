@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "fltk/Application.h"
+#include "fltk/SharedDisplay.h"
+#include "fltk/WindowIdentity.h"
 #include "gfx/FrameKeeping.h"
 #include "saver/ChosenModule.h"
 #include "settings/SettingsFolder.h"
@@ -18,7 +20,6 @@
 #include "x11/DisplayModeGuardian.h"
 #include "x11/ModeRecord.h"
 #include "x11/SaverClaim.h"
-#include "x11/WindowIdentity.h"
 #include "x11/XDisplay.h"
 
 namespace {
@@ -88,10 +89,10 @@ int main(int argc, char** argv) {
     }
     try {
         application.SetTitle("Quindle");
-        x11::UseToolkitWindowIdentity(SaverProgramName(name), AppIcons());
+        fltk::UseWindowIdentity(SaverProgramName(name), AppIcons());
         std::string error;
         // A display that never answers ends the run with a line too, and with 0 as every path.
-        if (!x11::OpenDisplay(error, "Quindle", 0)) {
+        if (!fltk::OpenDisplay(error, "Quindle", 0)) {
             std::fprintf(stderr, "Quindle: %s\n", error.c_str());
             return 0;
         }

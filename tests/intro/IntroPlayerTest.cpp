@@ -49,7 +49,7 @@ class IntroPlayerTest : public testing::Test {
 // What the window shows on screen, read back from the X server.
 class Screen {
   public:
-    explicit Screen(gfx::Control& window)
+    explicit Screen(x11::Control& window)
         : display_(x11::XDisplay()), window_(window.NativeWindow()) {}
 
     // Paints the window magenta on screen, over the GL view's child window: only a presented

@@ -20,10 +20,11 @@
 
 #include "base/Bitmap.h"
 #include "fltk/PlainWindow.h"
-#include "gfx/Control.h"
+#include "fltk/SharedDisplay.h"
 #include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
 #include "tests/support/XClient.h"
+#include "x11/Control.h"
 #include "x11/GlxView.h"
 #include "x11/XDisplay.h"
 
@@ -31,12 +32,12 @@ namespace testing_support {
 
 // A plain FLTK window behind the control interface, as the saver window is: it reports its
 // size, runs the resize handler, keeps the last picture and counts the input it receives.
-class TestWindow : public gfx::Control {
+class TestWindow : public x11::Control {
   public:
     TestWindow(int width, int height) : window_(*this, width, height) {
-        // Through the X layer first, so its X error handler is the one in place.
+        // Before the toolkit shows it, so that the toolkit takes the X layer's connection.
         std::string error;
-        x11::OpenDisplay(error);
+        fltk::OpenDisplay(error);
         window_.end();
         window_.show();
         Fl::check();
@@ -111,10 +112,11 @@ class TestWindow : public gfx::Control {
     std::optional<int> reportedHeight_;
 };
 
-// Opens the toolkit's display once; tests that need X assert it (run them under tools/with-xvfb).
+// Opens the display once, for the X layer and the toolkit; tests that need X assert it (run them
+// under tools/with-xvfb).
 inline bool HaveDisplay() {
     std::string error;
-    return x11::OpenDisplay(error);
+    return fltk::OpenDisplay(error);
 }
 
 // A small plain window, as programs that draw without the saver window use, with a

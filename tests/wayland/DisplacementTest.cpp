@@ -10,6 +10,7 @@
 
 namespace {
 
+using wayland::Displacement;
 using Action = Displacement::Action;
 
 struct Step {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fltk/PlainWindow.h"
+#include "fltk/SharedDisplay.h"
 #include "gfx/FramePixels.h"
 #include "gfx/GLV.h"
 #include "saver/SaverModule.h"
@@ -33,7 +34,7 @@ std::string SizeText(const RenderOptions& options) {
 void RenderFramesOffScreen(const RenderOptions& options, const RenderModuleFactory& makeModule,
                            const std::function<void(int frame, const RenderedFrame&)>& keep) {
     std::string error;
-    if (!x11::OpenDisplay(error)) {
+    if (!fltk::OpenDisplay(error)) {
         throw std::runtime_error(error);
     }
     const x11::ScreenSize screen = x11::DefaultScreenSize();

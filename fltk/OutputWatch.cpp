@@ -1,14 +1,13 @@
-#include "x11/OutputWatch.h"
+#include "fltk/OutputWatch.h"
 
 #include <FL/Fl.H>
+#include <FL/x.H>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <utility>
 
-#include "x11/XDisplay.h"
-
-namespace x11 {
+namespace fltk {
 
 namespace {
 
@@ -20,7 +19,7 @@ constexpr int kWatchMask = kToolkitMask | RRCrtcChangeNotifyMask | RROutputChang
 }  // namespace
 
 OutputWatch::OutputWatch(std::function<void()> changed) : changed_(std::move(changed)) {
-    Display* display = XDisplay();
+    Display* display = fl_display;
     int errorBase = 0;
     available_ = display != nullptr && XRRQueryExtension(display, &eventBase_, &errorBase);
     if (!available_) {
@@ -36,7 +35,7 @@ OutputWatch::~OutputWatch() {
     }
     Fl::remove_system_handler(&OutputWatch::Handle);
     Fl::remove_timeout(&OutputWatch::Report, this);
-    Display* display = XDisplay();
+    Display* display = fl_display;
     XRRSelectInput(display, DefaultRootWindow(display), kToolkitMask);
 }
 
@@ -59,4 +58,4 @@ void OutputWatch::Report(void* watch) {
     self.changed_();
 }
 
-}  // namespace x11
+}  // namespace fltk

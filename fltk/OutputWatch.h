@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace x11 {
+namespace fltk {
 
 // Follows the X server's outputs: calls `changed` from the toolkit's event loop whenever one is
 // turned on or off, moved or shown in another mode, once for each burst of the server's notices.
@@ -26,4 +26,4 @@ class OutputWatch {
     bool pending_ = false;
 };
 
-}  // namespace x11
+}  // namespace fltk
